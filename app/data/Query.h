@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Connection;
+
+// Outcome of a database call. The text is for developers and tests only: screens show their own
+// fixed sentences and never this detail.
+struct DbError {
+    int nativeCode = 0; // server error number (1205 lock wait, 2006/2013 server gone, ...)
+    QString text;
+};
+
+// A named query of the data module: a statement with named ":PARAMS", its parameter values and the
+// rows of its last open, held in memory with a current row. One name used several times in the
+// statement is one parameter. Every open prepares afresh and binds every value, so no value ever
+// becomes statement text.
+class Query {
+public:
+    Query(Connection& connection, QString name, QString statement);
+
+    const QString& name() const { return name_; }
+    const QString& statement() const { return statement_; }
+    // Replaces the statement text; parameters and rows are dropped.
+    void setStatement(const QString& statement);
+
+    // Forgets the rows of the last open (parameters stay until the statement changes).
+    void close();
+    bool isOpen() const { return open_; }
+
+    void setText(const QString& param, const QString& value);
+    void setInteger(const QString& param, qint64 value);
+    void setDate(const QString& param, const QDate& value);
+    void setBlob(const QString& param, const QByteArray& value);
+    void setNull(const QString& param);
+    void setValue(const QString& param, const QVariant& value);
+
+    // Runs a statement that returns rows and stands on the first row.
+    [[nodiscard]] bool open();
+    // Runs a statement without result rows.
+    [[nodiscard]] bool execute();
+    const DbError& lastError() const { return error_; }
+    qint64 rowsAffected() const { return rowsAffected_; }
+
+    bool hasRows() const { return !rows_.isEmpty(); }
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    void first() { setCurrentRow(0); }
+    void next();
+    bool eof() const { return current_ >= rowCount(); }
+    bool hasColumn(const QString& column) const;
+
+    // Fields of the current row by column name (case-insensitive). Reading past the rows or an
+    // unknown column gives a null value.
+    bool isNull(const QString& column) const;
+    QString text(const QString& column) const;
+    int integer(const QString& column) const;
+    qint64 int64(const QString& column) const;
+    QDate date(const QString& column) const;
+    QByteArray blob(const QString& column) const;
+    QVariant value(const QString& column) const;
+
+    // Names of the ":PARAMS" of the statement, each once, in order of first occurrence.
+    QStringList parameterNames() const;
+
+private:
+    [[nodiscard]] bool run(bool expectRows);
+
+    Connection& connection_;
+    QString name_;
+    QString statement_;
+    QHash<QString, QVariant> params_;
+    QStringList columns_;
+    QHash<QString, int> columnIndex_; // upper-cased name -> index
+    QVector<QVector<QVariant>> rows_;
+    int current_ = 0;
+    bool open_ = false;
+    qint64 rowsAffected_ = 0;
+    DbError error_;
+};
