@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/QuestionWindowEvents.h"
+#include "ui/NoticeModel.h"
+#include "ui/QuestionWindowModel.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ombrix {
+
+// MessageBoxIndirectW flags and results used by the core.
+inline constexpr std::uint32_t kMbOk = 0x0;
+inline constexpr std::uint32_t kMbYesNo = 0x4;
+inline constexpr std::uint32_t kMbIconError = 0x10;
+inline constexpr std::uint32_t kMbIconQuestion = 0x20;
+inline constexpr std::uint32_t kMbDefButton2 = 0x100;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+// The windows the user sees. Part of WindowsSystem.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual void InitCommonControls() = 0;    // InitCommonControlsEx
+    virtual void DisableWindowGhosting() = 0; // DisableProcessWindowsGhosting
+
+    // A system message box (Unicode); returns the IDOK/IDYES/IDNO... of the pressed button.
+    virtual int MessageBox(const std::u16string& text, const std::u16string& title,
+                           std::uint32_t flags) = 0;
+
+    // Shows Notice2 modally as the model says; returns its ReturnedMsgBoxResult. The window
+    // lays itself out with LayoutNotice once it knows the label's height.
+    virtual int ShowNotice(const NoticeModel& notice) = 0;
+
+    // Shows UninstQuestion modally and calls the events for its buttons and close box.
+    // Returns only if the events let it close without ending the process.
+    virtual void RunQuestionWindow(const QuestionWindowModel& window,
+                                   QuestionWindowEvents& events) = 0;
+};
+
+} // namespace ombrix

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ombrix {
+
+inline constexpr std::uint32_t kAttrReadOnly = 0x1;
+inline constexpr std::uint32_t kAttrHidden = 0x2;
+inline constexpr std::uint32_t kAttrSystem = 0x4;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+inline constexpr std::uint32_t kAttrArchive = 0x20;
+inline constexpr std::uint32_t kAttrNormal = 0x80;
+
+enum class Overwrite { No, Yes };
+
+// Files and folders, by full Windows path (relative paths are relative to the current
+// folder). Part of WindowsSystem.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // GetFileAttributesW; fails with 2 or 3 when nothing is there.
+    virtual Result<std::uint32_t> GetAttributes(const std::u16string& path) = 0;
+    virtual Status SetAttributes(const std::u16string& path, std::uint32_t attributes) = 0;
+    virtual Status CopyFile(const std::u16string& from, const std::u16string& to,
+                            Overwrite overwrite) = 0;               // CopyFileW
+    virtual Status DeleteFile(const std::u16string& path) = 0;      // DeleteFileW
+    virtual Status CreateDirectory(const std::u16string& path) = 0; // CreateDirectoryW
+    virtual Status RemoveDirectory(const std::u16string& path) = 0; // RemoveDirectoryW
+    virtual Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path) = 0;
+    // Creates the file or replaces its content.
+    virtual Status WriteFileBytes(const std::u16string& path,
+                                  std::span<const std::uint8_t> bytes) = 0;
+    virtual Status SetCurrentDirectory(const std::u16string& path) = 0; // SetCurrentDirectoryW
+    // MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT).
+    virtual Status ScheduleDeleteAtRestart(const std::u16string& path) = 0;
+};
+
+// A file (not a folder) exists at the path.
+inline bool FileExists(FileSystem& fs, const std::u16string& path) {
+    auto attributes = fs.GetAttributes(path);
+    return attributes.ok() && (attributes.value() & kAttrDirectory) == 0;
+}
+
+inline bool FolderExists(FileSystem& fs, const std::u16string& path) {
+    auto attributes = fs.GetAttributes(path);
+    return attributes.ok() && (attributes.value() & kAttrDirectory) != 0;
+}
+
+} // namespace ombrix

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ombrix {
+
+// How a program is started.
+enum class LaunchVerb {
+    CreateProcess, // CreateProcessW with "\"program\" arguments"
+    RunAs,         // ShellExecuteExW, verb "runas" (elevation prompt)
+    Open,          // ShellExecuteExW, verb "open"
+};
+enum class WaitMode { NoWait, WaitForExit };
+enum class WindowMode { Normal, Hidden };
+
+struct ProcessLaunch {
+    std::u16string program;
+    std::u16string arguments;
+    std::u16string workingFolder;
+    LaunchVerb verb = LaunchVerb::CreateProcess;
+    WaitMode wait = WaitMode::NoWait;
+    WindowMode window = WindowMode::Normal;
+
+    bool operator==(const ProcessLaunch&) const = default;
+};
+
+struct LaunchOutcome {
+    std::optional<std::uint32_t> exitCode; // set when the start waited for the end
+};
+
+using MutexHandle = std::uintptr_t;
+
+// Processes, the program's own resources and the end of the process. Part of WindowsSystem.
+class ProcessControl {
+public:
+    virtual ~ProcessControl() = default;
+
+    // CreateMutexA(NULL, TRUE, name). The handle stays open until ReleaseOwnedMutex.
+    virtual Result<MutexHandle> CreateOwnedMutex(const std::u16string& name) = 0;
+    virtual void ReleaseOwnedMutex(MutexHandle mutex) = 0; // ReleaseMutex + CloseHandle
+
+    // Waiting polls while the window keeps responding (messages are pumped).
+    virtual Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) = 0;
+
+    // One of the program's own data resources (type 10, RCDATA) by id, as bytes.
+    virtual Result<std::vector<std::uint8_t>> ReadDataResource(int id) = 0;
+
+    // Waits for the given time while keeping windows responsive.
+    virtual void Wait(std::uint32_t milliseconds) = 0;
+
+    // ExitProcess. Only ExitUninstaller calls it.
+    [[noreturn]] virtual void ExitProcess(std::uint32_t code) = 0;
+};
+
+} // namespace ombrix

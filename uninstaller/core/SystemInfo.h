@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace ombrix {
+
+struct WindowsVersion {
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    std::uint32_t platformId = 0; // 2 = Windows NT
+
+    bool operator==(const WindowsVersion&) const = default;
+};
+
+struct FontSmoothingSetting {
+    bool enabled = false;   // SPI_GETFONTSMOOTHING
+    std::uint32_t type = 0; // SPI_GETFONTSMOOTHINGTYPE: 2 = ClearType
+};
+
+// Facts about the machine and the running program. Part of WindowsSystem.
+class SystemInfo {
+public:
+    virtual ~SystemInfo() = default;
+
+    virtual std::u16string CommandLine() = 0;            // GetCommandLineW
+    virtual Result<std::u16string> ModuleFileName() = 0; // GetModuleFileNameW, 4096 chars
+    // SHGetSpecialFolderLocation + SHGetPathFromIDListW (2048 chars); csidl as in shlobj.h.
+    virtual Result<std::u16string> ShellFolder(int csidl) = 0;
+    virtual Result<std::u16string> TempPath() = 0;             // GetTempPathW
+    virtual Result<std::u16string> WindowsDirectory() = 0;     // GetWindowsDirectoryW
+    virtual Result<std::u16string> SystemDirectory() = 0;      // GetSystemDirectoryW
+    virtual Result<std::u16string> SystemWow64Directory() = 0; // GetSystemWow64DirectoryW
+    virtual Result<std::u16string> CurrentDirectory() = 0;     // GetCurrentDirectoryW
+
+    virtual Result<WindowsVersion> Version() = 0; // GetVersionExA
+    virtual Result<bool> IsWow64() = 0;           // IsWow64Process
+    // The process token's groups contain the Administrators alias (S-1-5-32-544).
+    virtual Result<bool> IsAdministratorsMember() = 0;
+    // The shell's administrator test (shell32 export 680); fails when it cannot be called.
+    virtual Result<bool> ShellIsUserAnAdmin() = 0;
+
+    virtual std::uint16_t SystemDefaultLangId() = 0;          // GetSystemDefaultLangID
+    virtual Result<FontSmoothingSetting> FontSmoothing() = 0; // SystemParametersInfoA
+    // A face is available when a font object created with it keeps the requested face name.
+    virtual bool FontAvailable(const std::u16string& face) = 0;
+    // Bytes in the system ANSI code page to text (MultiByteToWideChar, CP_ACP).
+    virtual Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) = 0;
+
+    virtual std::uint32_t TickCount() = 0; // GetTickCount: seeds random draws
+};
+
+} // namespace ombrix
