@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ombrix {
 
@@ -51,6 +52,9 @@ public:
     virtual Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) = 0;
 
     virtual std::uint32_t TickCount() = 0; // GetTickCount: seeds random draws
+    // Unpredictable bytes from the system's generator (BCryptGenRandom or RtlGenRandom): the
+    // name of the launcher's private folder for its working copy.
+    virtual Result<std::vector<std::uint8_t>> SecureRandomBytes(std::size_t count) = 0;
 };
 
 } // namespace ombrix
