@@ -1,0 +1,145 @@
+// ombrix-parent COMMAND-LINE | @FILE: starts the command line (the uninstaller's launcher), or the
+// one held by FILE (UTF-8, passed through byte for byte), inside a job object and waits until
+// every process of that tree has ended. It prints "launcher N" with the launcher's exit code and
+// "exit N" with the exit code of the launcher's first child (the working copy) or, when the
+// launcher started none, the launcher's own; it exits with that same code.
+#include "HelperIo.h"
+
+#include <map>
+#include <string>
+#include <tlhelp32.h>
+#include <windows.h>
+
+namespace {
+
+struct Tracked {
+    HANDLE process = nullptr;
+    DWORD parent = 0;
+};
+
+DWORD ParentOf(DWORD pid) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    DWORD parent = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == pid) {
+            parent = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return parent;
+}
+
+// The command line after this program's own name.
+std::wstring ArgumentsAfterProgram() {
+    const wchar_t* line = GetCommandLineW();
+    bool quoted = false;
+    while (*line != L'\0') {
+        if (*line == L'"')
+            quoted = !quoted;
+        else if (!quoted && (*line == L' ' || *line == L'\t'))
+            break;
+        ++line;
+    }
+    while (*line == L' ' || *line == L'\t')
+        ++line;
+    return line;
+}
+
+std::wstring CommandFromFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r'))
+        bytes.pop_back();
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                        size);
+    return text;
+}
+
+} // namespace
+
+int wmain() {
+    std::wstring command = ArgumentsAfterProgram();
+    if (!command.empty() && command[0] == L'@')
+        command = CommandFromFile(command.substr(1));
+    if (command.empty()) {
+        helper::Err(L"usage: ombrix-parent COMMAND-LINE");
+        return 120;
+    }
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{};
+    association.CompletionKey = job;
+    association.CompletionPort = port;
+    if (job == nullptr || port == nullptr ||
+        !SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association,
+                                 sizeof(association))) {
+        helper::Err(L"ombrix-parent: no job object: " + std::to_wstring(GetLastError()));
+        return 121;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &info)) {
+        helper::Err(L"ombrix-parent: cannot start: " + std::to_wstring(GetLastError()));
+        return 122;
+    }
+    if (!AssignProcessToJobObject(job, info.hProcess)) {
+        helper::Err(L"ombrix-parent: cannot assign: " + std::to_wstring(GetLastError()));
+        TerminateProcess(info.hProcess, 123);
+        return 123;
+    }
+    ResumeThread(info.hThread);
+    CloseHandle(info.hThread);
+
+    const DWORD root = info.dwProcessId;
+    std::map<DWORD, Tracked> tracked;
+    DWORD firstChild = 0;
+    for (;;) {
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        LPOVERLAPPED data = nullptr;
+        if (!GetQueuedCompletionStatus(port, &message, &key, &data, INFINITE))
+            break;
+        const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(data));
+        if (message == JOB_OBJECT_MSG_NEW_PROCESS && pid != root && tracked.count(pid) == 0) {
+            Tracked entry;
+            entry.process =
+                OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+            entry.parent = ParentOf(pid);
+            tracked[pid] = entry;
+            if (firstChild == 0 && entry.parent == root)
+                firstChild = pid;
+        }
+        if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
+            break;
+    }
+    WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD launcherCode = 0;
+    GetExitCodeProcess(info.hProcess, &launcherCode);
+    DWORD code = launcherCode;
+    if (firstChild != 0 && tracked[firstChild].process != nullptr) {
+        WaitForSingleObject(tracked[firstChild].process, INFINITE);
+        GetExitCodeProcess(tracked[firstChild].process, &code);
+    }
+    helper::Out(L"launcher " + std::to_wstring(launcherCode));
+    helper::Out(L"exit " + std::to_wstring(code));
+    return static_cast<int>(code);
+}
