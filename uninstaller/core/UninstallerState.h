@@ -59,6 +59,10 @@ struct UninstallerState {
     std::u16string captionLine;  // TheCaptionLine: text of the notice about to be shown
     std::u16string actualCurDir; // folder of the definition file
     std::optional<MutexHandle> mutex;
+    // Launcher: the working copy it made in its own new folder below TempFolder.
+    std::u16string workingCopy;
+    // Conflicting processes are being closed: the question window's close box is refused.
+    bool closingProcesses = false;
     // Work done at exit besides releasing the mutex (closing the logged-on user's token...).
     std::vector<std::function<void()>> atExit;
 };

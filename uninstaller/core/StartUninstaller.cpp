@@ -1,0 +1,177 @@
+#include "core/StartUninstaller.h"
+
+#include "core/CommandLine.h"
+#include "core/Elevation.h"
+#include "core/ExitUninstaller.h"
+#include "core/StartupOnlySteps.h"
+#include "core/Text.h"
+#include "core/WellKnownFolders.h"
+#include "core/WorkingCopy.h"
+#include "ui/LanguageSupport.h"
+#include "ui/UninstQuestion.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr char16_t kMutexName[] = u"OMBRIXUNINSTALL";
+constexpr char16_t kTranslationDiagnosticFile[] = u"OmbrixSetup-UninstallTranslations.txt";
+constexpr int kAclToolResourceId = 10;
+constexpr char16_t kAclToolFile[] = u"Ombrix-SetACL.exe";
+
+bool ReadClearType(WindowsSystem& os, const WindowsVersion& version) {
+    if (version.major < 5 || (version.major == 5 && version.minor == 0)) {
+        return false; // Windows 2000 and older have no ClearType
+    }
+    auto smoothing = os.FontSmoothing();
+    return smoothing.ok() && smoothing.value().enabled && smoothing.value().type == 2;
+}
+
+// "/LANGDIAG": the built-in table, byte for byte, into the current folder.
+void WriteTranslationDiagnostic(WindowsSystem& os) {
+    auto table = os.ReadDataResource(kTranslationResourceId);
+    if (!table.ok()) {
+        return;
+    }
+    auto current = os.CurrentDirectory();
+    const std::u16string path =
+        current.ok() && !current.value().empty()
+            ? WithoutTrailingBackslash(current.value()) + u"\\" + kTranslationDiagnosticFile
+            : std::u16string(kTranslationDiagnosticFile);
+    (void)os.WriteFileBytes(path, table.value());
+}
+
+// "/GETSETACL": the access-control tool into TempFolder. This build carries no such tool, so
+// the file written is empty.
+[[noreturn]] void ExtractAclTool(WindowsSystem& os, UninstallerState& state) {
+    FindWellKnownFolders(os, state.platform, state.folders);
+    auto tool = os.ReadDataResource(kAclToolResourceId);
+    const std::vector<std::uint8_t> bytes = tool.ok() ? tool.value() : std::vector<std::uint8_t>{};
+    (void)os.WriteFileBytes(state.folders.temp + u"\\" + kAclToolFile, bytes);
+    ExitUninstaller(os, state, 0);
+}
+
+std::u16string LauncherArguments(WindowsSystem& os, const UninstallerState& state) {
+    const std::u16string old = Trim(state.arguments);
+    std::u16string args = old;
+    if (ToUpper(old).find(u"OMBRIXUN") == std::u16string::npos) {
+        const std::u16string beside = state.folders.exeFolder + u"\\ombrixun.dat";
+        if (FileExists(os, beside)) {
+            args = beside + u" " + old;
+        }
+    }
+    return args + u" /PP";
+}
+
+bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
+    if (!state.model.program.adminRequired || state.platform.version.major < 6) {
+        return false;
+    }
+    const bool administrator = os.IsAdministratorsMember().valueOr(false);
+    auto programFiles = os.ShellFolder(kCsidlProgramFiles);
+    const std::u16string folder =
+        programFiles.ok() ? WithoutTrailingBackslash(programFiles.value()) : std::u16string();
+    return !administrator ||
+           DetermineElevated(os, state.platform.version, folder) != Elevated::Yes;
+}
+
+[[noreturn]] void RunLauncher(WindowsSystem& os, UninstallerState& state, UninstallSteps& steps) {
+    FindWellKnownFolders(os, state.platform, state.folders);
+    auto running = os.ModuleFileName();
+    const std::u16string program =
+        running.ok() ? running.value() : RunningProgramPath(state.folders);
+    auto copy = MakeWorkingCopy(os, state.folders, program);
+    if (!copy) {
+        ExitUninstaller(os, state, 0);
+    }
+    state.workingCopy = *copy;
+    const std::u16string arguments = LauncherArguments(os, state);
+
+    LoadQuestionForm(os, state, steps, FormMode::Launcher);
+
+    const bool elevate = CopyNeedsElevation(os, state);
+    (void)os.SetCurrentDirectory(state.folders.temp);
+    ProcessLaunch launch;
+    launch.program = state.workingCopy;
+    launch.arguments = arguments;
+    launch.workingFolder = state.folders.temp;
+    launch.verb = elevate ? LaunchVerb::RunAs : LaunchVerb::CreateProcess;
+    launch.wait = elevate ? WaitMode::WaitForExit : WaitMode::NoWait;
+    if (!os.StartProcess(launch).ok()) {
+        // Not started (elevation refused, for example): the copy would only stay behind.
+        RemoveWorkingCopy(os, state.workingCopy);
+    }
+    ExitUninstaller(os, state, 0);
+}
+
+[[noreturn]] void RunWorkingMode(WindowsSystem& os, UninstallerState& state, UninstallSteps& steps,
+                                 const std::u16string& upper) {
+    const bool runFromUn = upper.find(u"/RUNFROMUN") != std::u16string::npos;
+    if (!runFromUn) {
+        // Only marks the running uninstall for others; a second start is not refused.
+        auto mutex = os.CreateOwnedMutex(kMutexName);
+        if (mutex.ok()) {
+            state.mutex = mutex.value();
+        }
+    }
+    os.DisableWindowGhosting();
+    LoadQuestionForm(os, state, steps, FormMode::Working);
+
+    if (state.switches.autoMode) {
+        if (!runFromUn) {
+            os.Wait(3000);
+        }
+        steps.RunUninstall(state, nullptr);
+        ExitUninstaller(os, state, 0);
+    }
+    os.Wait(250);
+    if (!IsBlank(state.model.misc.addedAutorunUninstallTo) && !steps.PatchOrderAllows(state)) {
+        (void)os.SetAttributes(state.switches.settingsFile, kAttrHidden | kAttrReadOnly);
+        ExitUninstaller(os, state, 0);
+    }
+    UninstQuestion question(os, state, steps);
+    question.Show();
+}
+
+} // namespace
+
+int StartUninstaller(WindowsSystem& os, UninstallSteps& steps) {
+    UninstallerState state;
+    os.InitCommonControls();
+    state.platform.version = os.Version().valueOr(WindowsVersion{});
+    state.platform.is64BitWindows = os.IsWow64().valueOr(false);
+    FindExeLocation(os, state.folders);
+    state.arguments = ReadArguments(os.CommandLine(), state.folders.exeName);
+    state.platform.clearType = ReadClearType(os, state.platform.version);
+
+    const std::u16string upper = ToUpper(state.arguments);
+    const auto has = [&upper](std::u16string_view part) {
+        return upper.find(part) != std::u16string::npos;
+    };
+    if (has(u"/LANGDIAG")) {
+        WriteTranslationDiagnostic(os);
+    }
+    if (has(u"/GETSETACL")) {
+        ExtractAclTool(os, state);
+    }
+    if (has(u"/PROCREG:")) {
+        FindWellKnownFolders(os, state.platform, state.folders);
+        state.switches = ParseSwitches(state.arguments);
+        steps.RunAfterRestartProcessing(state);
+        ExitUninstaller(os, state, 0);
+    }
+    if (ToUpper(state.folders.exeName) == u"OMBRIXEXTRAPROC") {
+        ExitUninstaller(os, state, 0);
+    }
+    if (!has(u" /PP")) {
+        RunLauncher(os, state, steps);
+    }
+    RunWorkingMode(os, state, steps, upper);
+}
+
+int StartUninstaller(WindowsSystem& os) {
+    StartupOnlySteps steps(os);
+    return StartUninstaller(os, steps);
+}
+
+} // namespace ombrix

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/FileSystem.h"
+#include "core/Result.h"
+#include "core/SystemInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrix {
+
+// Code page numbers the reader reports; writers of companion files use them again.
+inline constexpr std::uint32_t kCodePageAnsi = 0;
+inline constexpr std::uint32_t kCodePageUtf16Le = 1200;
+inline constexpr std::uint32_t kCodePageUtf16Be = 1201;
+inline constexpr std::uint32_t kCodePageUtf32Le = 12000;
+inline constexpr std::uint32_t kCodePageUtf32Be = 12001;
+inline constexpr std::uint32_t kCodePageUtf8 = 65001;
+
+// Converts bytes of the system ANSI code page; an empty decoder or a failing one means
+// Windows-1252.
+using AnsiDecoder = std::function<Result<std::u16string>(std::span<const std::uint8_t>)>;
+
+struct DecodedText {
+    std::u16string text;
+    std::uint32_t codePage = kCodePageAnsi;
+};
+
+// A text file read line by line, with the encoding its byte-order mark named.
+struct TextFile {
+    std::vector<std::u16string> lines;
+    std::uint32_t codePage = kCodePageAnsi;
+};
+
+// Takes the encoding from the byte-order mark, removes the mark and converts the rest.
+DecodedText DecodeTextBytes(std::span<const std::uint8_t> bytes, const AnsiDecoder& ansi = {});
+std::u16string DecodeWindows1252(std::span<const std::uint8_t> bytes);
+// Lines end at CR LF or a lone LF; a final line break does not start another line.
+std::vector<std::u16string> SplitLines(std::u16string_view text);
+// UTF-16 little-endian bytes with the mark FF FE (what the translation resource holds).
+std::vector<std::uint8_t> EncodeUtf16LeWithMark(std::u16string_view text);
+
+TextFile ParseTextFile(std::span<const std::uint8_t> bytes, const AnsiDecoder& ansi = {});
+Result<TextFile> ReadTextFile(FileSystem& fs, SystemInfo& system, const std::u16string& path);
+
+} // namespace ombrix
