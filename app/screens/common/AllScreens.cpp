@@ -1,0 +1,14 @@
+#include "AllScreens.h"
+
+#include "MenuScreens.h"
+
+// Each folder registers its screens in one function of its own; registration is explicit because
+// self-registering statics in a static library are dropped by the linker.
+void registerAllScreens() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    registerMenuScreens();
+}

@@ -1,0 +1,204 @@
+#include "MessageDlg.h"
+
+#include "Theme.h"
+#include "WaitOverlay.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString okText = QStringLiteral("Ok");
+const QString simText = QStringLiteral("Sim");
+const QString naoText = QStringLiteral("Não");
+
+QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setMinimumHeight(40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(Theme::font(11, true));
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton{background:white;color:#D9620A;border:1px solid white;border-radius:20px;"
+        "padding:0 18px;}"
+        "QPushButton:pressed{background:#FFE2C7;}"));
+    return button;
+}
+} // namespace
+
+MessageDlg::MessageDlg(QWidget* host) : QWidget(host), host_(host) {
+    setObjectName(QStringLiteral("MessageDlg"));
+    hide();
+    wait_ = new WaitOverlay(host);
+
+    box_ = new QWidget(this);
+    box_->setObjectName(QStringLiteral("CaixaMensagem"));
+    box_->setAttribute(Qt::WA_StyledBackground, true);
+    box_->setStyleSheet(QStringLiteral("#CaixaMensagem{background:#F27A1A;border:1px solid "
+                                       "#D9620A;border-radius:18px;}"));
+    auto* layout = new QVBoxLayout(box_);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(10);
+    title_ = new QLabel(box_);
+    title_->setObjectName(QStringLiteral("LblTituloMensagem"));
+    title_->setFont(Theme::font(13, true));
+    title_->setStyleSheet(QStringLiteral("color:white;"));
+    title_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title_);
+    text_ = new QLabel(box_);
+    text_->setObjectName(QStringLiteral("LblMensagem"));
+    text_->setFont(Theme::font(11));
+    text_->setStyleSheet(QStringLiteral("color:white;"));
+    text_->setWordWrap(true);
+    text_->setAlignment(Qt::AlignCenter);
+    text_->setTextFormat(Qt::PlainText);
+    layout->addWidget(text_);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(14);
+    nao_ = makeButton(QStringLiteral("BtnNao"), naoText, box_);
+    ok_ = makeButton(QStringLiteral("BtnOk"), okText, box_);
+    sim_ = makeButton(QStringLiteral("BtnSim"), simText, box_);
+    buttons->addWidget(nao_);
+    buttons->addWidget(ok_);
+    buttons->addWidget(sim_);
+    layout->addSpacing(4);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, [this] { pressed(true); });
+    connect(sim_, &QPushButton::clicked, this, [this] { pressed(true); });
+    connect(nao_, &QPushButton::clicked, this, [this] { pressed(false); });
+    host_->installEventFilter(this);
+}
+
+MessageDlg::~MessageDlg() = default;
+
+void MessageDlg::MessageOk(const QString& title, const QString& text,
+                           std::function<void()> after) {
+    enqueue(Pending{title, text, false, std::move(after), nullptr});
+}
+
+void MessageDlg::MessageYesNo(const QString& title, const QString& text,
+                              std::function<void()> procYes, std::function<void()> procNo) {
+    enqueue(Pending{title, text, true, std::move(procYes), std::move(procNo)});
+}
+
+void MessageDlg::enqueue(Pending message) {
+    queue_.push_back(std::move(message));
+    if (!showing_) {
+        showNext();
+    }
+}
+
+void MessageDlg::showNext() {
+    if (queue_.empty()) {
+        showing_ = false;
+        hide();
+        return;
+    }
+    current_ = std::move(queue_.front());
+    queue_.pop_front();
+    showing_ = true;
+    title_->setText(current_.title);
+    text_->setText(current_.text);
+    ok_->setVisible(!current_.yesNo);
+    sim_->setVisible(current_.yesNo);
+    nao_->setVisible(current_.yesNo);
+    fitToHost();
+    show();
+    raise();
+}
+
+void MessageDlg::pressed(bool firstButton) {
+    if (!showing_) {
+        return;
+    }
+    std::function<void()> then = firstButton ? current_.first : current_.second;
+    current_ = Pending{};
+    showing_ = false;
+    hide();
+    // The follow-up may close the screen (and so destroy this box later); it runs after the box
+    // closed, and the next queued message shows only if the screen is still there.
+    QPointer<MessageDlg> self(this);
+    if (then) {
+        then();
+    }
+    if (!self.isNull() && !showing_) {
+        showNext();
+    }
+}
+
+QString MessageDlg::title() const {
+    return showing_ ? current_.title : QString();
+}
+QString MessageDlg::text() const {
+    return showing_ ? current_.text : QString();
+}
+
+QStringList MessageDlg::buttons() const {
+    if (!showing_) {
+        return {};
+    }
+    return current_.yesNo ? QStringList{naoText, simText} : QStringList{okText};
+}
+
+bool MessageDlg::isWaiting() const {
+    return wait_->isVisible();
+}
+
+bool MessageDlg::answer(const QString& button) {
+    if (!showing_) {
+        return false;
+    }
+    if (!current_.yesNo && button == okText) {
+        ok_->click();
+        return true;
+    }
+    if (current_.yesNo && button == simText) {
+        sim_->click();
+        return true;
+    }
+    if (current_.yesNo && button == naoText) {
+        nao_->click();
+        return true;
+    }
+    return false;
+}
+
+void MessageDlg::ShowWait() {
+    wait_->setGeometry(host_->rect());
+    wait_->start();
+    if (showing_) {
+        raise();
+    }
+}
+
+void MessageDlg::HideWait() {
+    wait_->stop();
+}
+
+void MessageDlg::fitToHost() {
+    setGeometry(host_->rect());
+    const int width = qMin(310, host_->width() - 30);
+    box_->setFixedWidth(width);
+    box_->adjustSize();
+    const int height = box_->sizeHint().height();
+    box_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+void MessageDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 90));
+}
+
+bool MessageDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize) {
+        wait_->setGeometry(host_->rect());
+        if (showing_) {
+            fitToHost();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,136 @@
+#include "PhoneWindow.h"
+
+#include "Screen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMetaObject>
+
+namespace {
+PhoneWindow* theWindow = nullptr;
+} // namespace
+
+PhoneWindow::PhoneWindow() : QWidget(nullptr) {
+    setObjectName(QStringLiteral("PhoneWindow"));
+    setWindowTitle(QStringLiteral("Vorelia"));
+    setFixedSize(Width, Height);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+PhoneWindow* PhoneWindow::instance() {
+    if (theWindow == nullptr) {
+        theWindow = new PhoneWindow();
+    }
+    return theWindow;
+}
+
+PhoneWindow* PhoneWindow::existing() {
+    return theWindow;
+}
+
+void PhoneWindow::destroyInstance() {
+    PhoneWindow* window = theWindow;
+    if (window == nullptr) {
+        return;
+    }
+    // Screens are destroyed top first, so an opener outlives what it opened.
+    QVector<QPointer<Screen>> screens = window->stack_;
+    window->stack_.clear();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        delete it->data();
+    }
+    theWindow = nullptr;
+    delete window;
+}
+
+void PhoneWindow::push(Screen* screen) {
+    if (Screen* previous = top(); previous != nullptr) {
+        previous->hide();
+    }
+    stack_.push_back(screen);
+    screen->setGeometry(rect());
+    screen->show();
+    screen->raise();
+    screen->notifyShown();
+    activateTopLater();
+}
+
+void PhoneWindow::remove(Screen* screen) {
+    const bool wasTop = top() == screen;
+    stack_.removeAll(QPointer<Screen>(screen));
+    stack_.removeAll(QPointer<Screen>());
+    if (!wasTop) {
+        return;
+    }
+    if (Screen* uncovered = top(); uncovered != nullptr) {
+        uncovered->setGeometry(rect());
+        uncovered->show();
+        uncovered->raise();
+        activateTopLater();
+    }
+}
+
+void PhoneWindow::activateTopLater() {
+    QPointer<Screen> target(top());
+    // Activation comes after the current event handling, as a window activation would.
+    QMetaObject::invokeMethod(
+        this,
+        [this, target] {
+            if (!target.isNull() && top() == target.data()) {
+                target->notifyActivated();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+Screen* PhoneWindow::top() const {
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+        if (!it->isNull()) {
+            return it->data();
+        }
+    }
+    return nullptr;
+}
+
+Screen* PhoneWindow::bottom() const {
+    for (const QPointer<Screen>& screen : stack_) {
+        if (!screen.isNull()) {
+            return screen.data();
+        }
+    }
+    return nullptr;
+}
+
+QVector<Screen*> PhoneWindow::stack() const {
+    QVector<Screen*> screens;
+    for (const QPointer<Screen>& screen : stack_) {
+        if (!screen.isNull()) {
+            screens.push_back(screen.data());
+        }
+    }
+    return screens;
+}
+
+void PhoneWindow::closeEvent(QCloseEvent* event) {
+    // The window's own close button ends the program the one way it ends: closing the login.
+    event->ignore();
+    if (Screen* root = bottom(); root != nullptr) {
+        root->close();
+        return;
+    }
+    if (onEnd_) {
+        onEnd_();
+    }
+}
+
+void PhoneWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (const QPointer<Screen>& screen : stack_) {
+        if (!screen.isNull()) {
+            screen->setGeometry(rect());
+        }
+    }
+}

@@ -1,0 +1,109 @@
+#include "Screen.h"
+
+#include "BoundList.h"
+#include "PhoneWindow.h"
+
+#include <QMetaObject>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Screen::Screen(Screen* opener) : QWidget(PhoneWindow::instance()), opener_(opener) {
+    setAttribute(Qt::WA_StyledBackground, true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    topBar_ = new TopBar(this);
+    layout->addWidget(topBar_);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("Conteudo"));
+    layout->addWidget(content_, 1);
+    messages_ = new MessageDlg(this);
+
+    connect(topBar_->backButton(), &QToolButton::clicked, this, [this] { close(); });
+    if (opener != nullptr) {
+        opener->owned_.push_back(this);
+    }
+}
+
+Screen::~Screen() {
+    // Screens this one opened and that are still alive go with it (the opener owns them).
+    for (const QPointer<Screen>& child : owned_) {
+        delete child.data();
+    }
+    if (auto* window = PhoneWindow::existing(); window != nullptr) {
+        window->remove(this);
+    }
+}
+
+QString Screen::screenClass() const {
+    return QString::fromLatin1(metaObject()->className());
+}
+
+void Screen::close() {
+    if (closing_) {
+        return;
+    }
+    FechandoFormulario();
+}
+
+void Screen::FechandoFormulario() {
+    closing_ = true;
+    onClosing();
+    hide();
+    PhoneWindow::instance()->remove(this);
+    // Destroyed after the current event handling: never inside the screen's own handler.
+    QPointer<Screen> self(this);
+    QMetaObject::invokeMethod(
+        PhoneWindow::instance(), [self] { delete self.data(); }, Qt::QueuedConnection);
+}
+
+void Screen::startExecute(std::function<void()> step, int delayMs) {
+    ++pendingSteps_;
+    // The screen is the timer's context: a destroyed screen never gets the step.
+    QTimer::singleShot(delayMs, this, [this, step = std::move(step)] {
+        --pendingSteps_;
+        if (closing_) {
+            return;
+        }
+        step();
+    });
+}
+
+void Screen::startDelayedLoad(BoundList* list, std::function<void()> step) {
+    if (list != nullptr) {
+        list->clear();
+    }
+    messages_->ShowWait();
+    startExecute(std::move(step));
+}
+
+void Screen::notifyShown() {
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    onShow();
+}
+
+void Screen::notifyActivated() {
+    if (closing_) {
+        return;
+    }
+    onActivate();
+}
+
+void Screen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    messages_->setGeometry(rect());
+}
+
+void pushScreen(Screen* screen) {
+    PhoneWindow::instance()->push(screen);
+}

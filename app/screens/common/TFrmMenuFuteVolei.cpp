@@ -1,0 +1,9 @@
+#include "TFrmMenuFuteVolei.h"
+
+TFrmMenuFuteVolei::TFrmMenuFuteVolei(Screen* opener)
+    : SportMenu(
+          opener,
+          SportMenuSetup{4, QStringLiteral("FUTEVOLEI"), Pictures::Kind::FuteVolei,
+                         QStringLiteral("TFrmAgendaHorarioFuteVolei"),
+                         QStringLiteral("Não foi possivel sincronizar horario, tente mais tarde."),
+                         false}) {}

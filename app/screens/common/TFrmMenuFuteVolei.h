@@ -1,0 +1,11 @@
+#pragma once
+
+#include "SportMenu.h"
+
+class TFrmMenuFuteVolei : public SportMenu {
+    Q_OBJECT
+public:
+    explicit TFrmMenuFuteVolei(Screen* opener);
+};
+
+inline QPointer<TFrmMenuFuteVolei> FrmMenuFuteVolei;

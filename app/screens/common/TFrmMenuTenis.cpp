@@ -1,0 +1,9 @@
+#include "TFrmMenuTenis.h"
+
+TFrmMenuTenis::TFrmMenuTenis(Screen* opener)
+    : SportMenu(
+          opener,
+          SportMenuSetup{1, QStringLiteral("TENIS"), Pictures::Kind::Tenis,
+                         QStringLiteral("TFrmAgendaHorarioTenis"),
+                         QStringLiteral("Não foi possivel sincronizar horário, tente mais tarde."),
+                         true}) {}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "SportMenu.h"
+
+class TFrmMenuTenis : public SportMenu {
+    Q_OBJECT
+public:
+    explicit TFrmMenuTenis(Screen* opener);
+};
+
+inline QPointer<TFrmMenuTenis> FrmMenuTenis;

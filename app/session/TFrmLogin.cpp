@@ -1,0 +1,300 @@
+#include "TFrmLogin.h"
+
+#include "AppEntry.h"
+#include "ClubeIni.h"
+#include "CredentialStore.h"
+#include "ServerClock.h"
+#include "SessionState.h"
+#include "TFrmClube.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <data/QueryCatalogue.h>
+#include <data/TDM.h>
+#include <resources/Pictures.h>
+#include <screens/common/Photos.h>
+#include <screens/common/TFrmMenuPrincipal.h>
+#include <screens/common/Theme.h>
+
+namespace {
+const QString atencao = QStringLiteral("Atenção !");
+const QString clubeNaoSelecionado =
+    QStringLiteral("Clube não foi selecionado, utilize o menu superior direito para seleção.");
+const QString semConexao =
+    QStringLiteral("Sem Conexão com o servidor, verifique conexão com a internet.");
+const QString associadoInativo = QStringLiteral("Associado inativo, acesso não permitido.");
+const QString categoriaInativo = QStringLiteral("4");
+
+QLineEdit* makeEdit(const QString& name, const QString& prompt, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(prompt);
+    edit->setMinimumHeight(46);
+    edit->setFont(Theme::font(12));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit{border:1px solid #DDDDDD;border-radius:23px;padding:0 18px;"
+                       "background:#FAFAFA;color:#333333;}"
+                       "QLineEdit:focus{border:1px solid #F27A1A;background:white;}"));
+    return edit;
+}
+} // namespace
+
+TFrmLogin::TFrmLogin() : Screen(nullptr) {
+    // FormCreate: the app posts no notifications, so there is nothing to cancel when it becomes
+    // active again; and the data module does not exist yet, so nothing here touches it.
+    setWindowTitle(QStringLiteral("Login"));
+    topBar()->setTitle(QStringLiteral("Vorelia"));
+    topBar()->setIcon(Pictures::pixmap(Pictures::Kind::AppLogo, 68));
+    topBar()->useExitCross();
+    BtnConfigura = topBar()->addRightButton(QStringLiteral("BtnConfigura"),
+                                            Pictures::pixmap(Pictures::Kind::Menu, 60),
+                                            QStringLiteral("Clubes"));
+    connect(BtnConfigura, &QToolButton::clicked, this, &TFrmLogin::BtnConfiguraClick);
+
+    auto* layout = new QVBoxLayout(content());
+    layout->setContentsMargins(30, 22, 30, 14);
+    layout->setSpacing(12);
+    ImageClube = new QLabel(content());
+    ImageClube->setObjectName(QStringLiteral("ImageClube"));
+    ImageClube->setAlignment(Qt::AlignCenter);
+    ImageClube->setFixedHeight(110);
+    ImageClube->hide();
+    layout->addWidget(ImageClube);
+    LblClube = new QLabel(content());
+    LblClube->setObjectName(QStringLiteral("LblClube"));
+    LblClube->setAlignment(Qt::AlignCenter);
+    LblClube->setFont(Theme::font(15, true));
+    LblClube->setStyleSheet(QStringLiteral("color:#3A3A3A;"));
+    LblClube->setWordWrap(true);
+    layout->addWidget(LblClube);
+    layout->addSpacing(8);
+
+    EdtCodigo = makeEdit(QStringLiteral("EdtCodigo"), QStringLiteral("MATRICULA"), content());
+    EdtCodigo->setMaxLength(7);
+    EdtCodigo->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtCodigo));
+    EdtCodigo->setInputMethodHints(Qt::ImhDigitsOnly);
+    layout->addWidget(EdtCodigo);
+    EdtSenha = makeEdit(QStringLiteral("EdtSenha"), QStringLiteral("SENHA"), content());
+    EdtSenha->setMaxLength(10);
+    EdtSenha->setEchoMode(QLineEdit::Password);
+    EdtSenha->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText);
+    QAction* showPassword = EdtSenha->addAction(QIcon(Pictures::pixmap(Pictures::Kind::Eye, 40)),
+                                                QLineEdit::TrailingPosition);
+    showPassword->setObjectName(QStringLiteral("MostraSenha"));
+    showPassword->setToolTip(QStringLiteral("Mostrar senha"));
+    connect(showPassword, &QAction::triggered, this, [this] {
+        EdtSenha->setEchoMode(EdtSenha->echoMode() == QLineEdit::Password ? QLineEdit::Normal
+                                                                          : QLineEdit::Password);
+    });
+    layout->addWidget(EdtSenha);
+    layout->addSpacing(6);
+
+    BtnEntrar = new QPushButton(QStringLiteral("ENTRAR"), content());
+    BtnEntrar->setObjectName(QStringLiteral("BtnEntrar"));
+    BtnEntrar->setMinimumHeight(48);
+    BtnEntrar->setCursor(Qt::PointingHandCursor);
+    BtnEntrar->setFont(Theme::font(13, true));
+    BtnEntrar->setStyleSheet(QStringLiteral(
+        "QPushButton{background:#F27A1A;color:white;border:1px solid #D9620A;border-radius:24px;}"
+        "QPushButton:pressed{background:#D9620A;}"));
+    connect(BtnEntrar, &QPushButton::clicked, this, &TFrmLogin::BtnEntrarClick);
+    connect(EdtSenha, &QLineEdit::returnPressed, BtnEntrar, &QPushButton::click);
+    layout->addWidget(BtnEntrar);
+    layout->addStretch(1);
+
+    ImageMorvane = new QLabel(content());
+    ImageMorvane->setObjectName(QStringLiteral("ImageMorvane"));
+    ImageMorvane->setAlignment(Qt::AlignCenter);
+    ImageMorvane->setPixmap(Pictures::pixmap(Pictures::Kind::MakerLogo, 40));
+    layout->addWidget(ImageMorvane);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TFrmLogin::Timer1Timer);
+    Timer1->start();
+}
+
+void TFrmLogin::InicializaBanco() {
+    session().fillDiasSemana();
+    EdtCodigo->setFocus();
+    const ClubeIni::Values ini = ClubeIni::read();
+    if (ini.exists) {
+        session().BancoClube = ini.banco;
+        session().CodUsuario = ini.associado;
+    }
+    DM->ConexaoServidor.setDatabaseName(session().BancoClube);
+    // A failure here shows nothing: activation and the first timer tick report it.
+    (void)DM->ConexaoServidor.connect();
+}
+
+void TFrmLogin::LoginAtivo() {
+    EdtCodigo->setFocus();
+    EdtCodigo->clear();
+    EdtSenha->clear();
+    if (session().BancoClube.isEmpty()) {
+        messages().MessageOk(atencao, clubeNaoSelecionado);
+        return;
+    }
+    Query& clubes = DM->QueryClubes;
+    clubes.close();
+    clubes.setStatement(QueryCatalogue::clubeUm());
+    clubes.setText(QStringLiteral("BD"), session().BancoClube);
+    if (!clubes.open()) {
+        SemConexao();
+        return;
+    }
+    if (!clubes.hasRows()) {
+        return;
+    }
+    if (clubes.isNull(QStringLiteral("BM_LOGO"))) {
+        ImageClube->hide();
+    } else {
+        const QImage logo = Photos::fromBlob(clubes.blob(QStringLiteral("BM_LOGO")), QImage());
+        ImageClube->setPixmap(Photos::fitted(logo, QSize(160, 110)));
+        ImageClube->show();
+    }
+    LblClube->setText(clubes.text(QStringLiteral("BC_NOME")));
+}
+
+void TFrmLogin::SemConexao() {
+    messages().MessageOk(atencao, semConexao, [this] { close(); });
+}
+
+void TFrmLogin::Timer1Timer() {
+    if (!isVisible()) {
+        return;
+    }
+    Timer1->stop();
+    firstTickDone_ = true;
+    VersaoAplicativo = VersaoEsperada;
+    if (!session().BancoClube.isEmpty()) {
+        Query& clubes = DM->QueryClubes;
+        clubes.close();
+        clubes.setStatement(QueryCatalogue::clubeUm());
+        clubes.setText(QStringLiteral("BD"), session().BancoClube);
+        if (!clubes.open()) {
+            SemConexao();
+            return;
+        }
+        if (clubes.hasRows() && clubes.text(QStringLiteral("BC_VERSAO")) != VersaoAplicativo) {
+            messages().MessageOk(
+                atencao,
+                QStringLiteral(
+                    "Aplicativo não esta atualizado, procure na sua loja virtual nova versão."),
+                [this] { close(); });
+            return;
+        }
+    }
+    const QString code = session().CodUsuario;
+    if (code.isEmpty()) {
+        return;
+    }
+    QPointer<TFrmLogin> self(this);
+    CredentialStore::read(code, [self, code](std::optional<QString> password) {
+        if (self.isNull() || self->isClosing() || !password) {
+            return;
+        }
+        self->LoginLembrado(code, *password);
+    });
+}
+
+void TFrmLogin::LoginLembrado(const QString& code, const QString& password) {
+    Query& login = DM->QueryLogin;
+    login.close();
+    login.setText(QStringLiteral("CODIGO"), code);
+    login.setText(QStringLiteral("SENHA"), password);
+    if (!login.open()) {
+        return;
+    }
+    if (!login.hasRows()) {
+        // The stored password changed or the member is gone: wait for a password login.
+        CredentialStore::forget(code);
+        return;
+    }
+    if (login.text(QStringLiteral("CATEGORIA")) == categoriaInativo) {
+        messages().MessageOk(atencao, associadoInativo);
+        return;
+    }
+    session().NomeUsuario = login.text(QStringLiteral("USUARIO"));
+    if (login.isNull(QStringLiteral("COMUNICADO"))) {
+        AbreMenuPrincipal();
+        return;
+    }
+    messages().MessageOk(atencao, login.text(QStringLiteral("COMUNICADO")),
+                         [this] { AbreMenuPrincipal(); });
+}
+
+void TFrmLogin::BtnEntrarClick() {
+    if (session().BancoClube.isEmpty()) {
+        messages().MessageOk(atencao, clubeNaoSelecionado);
+        return;
+    }
+    const QString typedCode = EdtCodigo->text();
+    const QString typedPassword = EdtSenha->text();
+    Query& login = DM->QueryLogin;
+    login.close();
+    login.setText(QStringLiteral("CODIGO"), typedCode);
+    login.setText(QStringLiteral("SENHA"), typedPassword);
+    if (!login.open()) {
+        return;
+    }
+    if (!login.hasRows()) {
+        messages().MessageOk(atencao,
+                             QStringLiteral("Login incorreto, Favor verificar informações."));
+        EdtSenha->clear();
+        EdtCodigo->clear();
+        return;
+    }
+    if (login.text(QStringLiteral("CATEGORIA")) == categoriaInativo) {
+        messages().MessageOk(atencao, associadoInativo);
+        return;
+    }
+    session().NomeUsuario = login.text(QStringLiteral("USUARIO"));
+    session().CodUsuario = QString::number(login.int64(QStringLiteral("CODUSU")));
+    ClubeIni::writeAssociado(session().CodUsuario);
+    CredentialStore::remember(session().CodUsuario, typedPassword);
+    const bool hasAnnouncement = !login.isNull(QStringLiteral("COMUNICADO"));
+    const QString announcement = login.text(QStringLiteral("COMUNICADO"));
+
+    SincronizaHorario();
+    // Without the server clock there is no login time to record; the login goes on.
+    if (!session().DataServidor.isEmpty()) {
+        Query& atualiza = DM->QueryAtualizaLogin;
+        atualiza.close();
+        atualiza.setText(QStringLiteral("ULTACESSO"), lastLoginText(session().DataServidor));
+        atualiza.setText(QStringLiteral("ASSOCIADO"), typedCode);
+        if (!atualiza.execute()) {
+            messages().MessageOk(atencao, QStringLiteral("Não foi possivel atualizar login."));
+            return;
+        }
+    }
+    if (!hasAnnouncement) {
+        AbreMenuPrincipal();
+        return;
+    }
+    messages().MessageOk(atencao, announcement, [this] { AbreMenuPrincipal(); });
+}
+
+void TFrmLogin::AbreMenuPrincipal() {
+    FrmMenuPrincipal = openScreen<TFrmMenuPrincipal>(this);
+}
+
+void TFrmLogin::BtnConfiguraClick() {
+    FrmClube = openScreen<TFrmClube>(this);
+}
+
+void TFrmLogin::EncerraSistema() {
+    Timer1->stop();
+    if (DM != nullptr) {
+        DM->ConexaoServidor.disconnect();
+    }
+    ClubeIni::writeBanco(session().BancoClube);
+    AppEntry::terminate();
+}

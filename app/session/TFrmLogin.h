@@ -1,0 +1,53 @@
+#pragma once
+
+#include <screens/common/Screen.h>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+// The login screen: the app's main form, at the bottom of the screen stack for the whole run.
+// Closing it ends the program.
+class TFrmLogin : public Screen {
+    Q_OBJECT
+public:
+    TFrmLogin();
+
+    static inline const QString VersaoEsperada = QStringLiteral("1.1.0");
+    QString VersaoAplicativo;
+
+    QLabel* ImageClube = nullptr;
+    QLabel* LblClube = nullptr;
+    QLabel* ImageMorvane = nullptr;
+    QLineEdit* EdtCodigo = nullptr;
+    QLineEdit* EdtSenha = nullptr;
+    QPushButton* BtnEntrar = nullptr;
+    QToolButton* BtnConfigura = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The first timer tick (version check, remembered login) has run.
+    bool firstTickDone() const { return firstTickDone_; }
+
+protected:
+    void onShow() override { InicializaBanco(); }
+    void onActivate() override { LoginAtivo(); }
+    void onClosing() override { EncerraSistema(); }
+
+private:
+    void InicializaBanco();
+    void LoginAtivo();
+    void Timer1Timer();
+    void LoginLembrado(const QString& code, const QString& password);
+    void BtnEntrarClick();
+    void BtnConfiguraClick();
+    void EncerraSistema();
+    void AbreMenuPrincipal();
+    // Shows the unreachable-server message; the program ends after OK.
+    void SemConexao();
+
+    bool firstTickDone_ = false;
+};
+
+inline QPointer<TFrmLogin> FrmLogin;

@@ -1,0 +1,15 @@
+// AppVorelia: the club members' app. A thin entry over the vorelia library.
+#include "AppEntry.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("AppVorelia"));
+    QApplication::setOrganizationName(QStringLiteral("Vorelia"));
+    // Portrait: the phone window is 360 x 543 and does not rotate.
+    AppEntry::start(ConnectionSettings::fromDeployment());
+    const int code = QApplication::exec();
+    AppEntry::tearDown();
+    return code;
+}
