@@ -5,11 +5,16 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
-// The one server connection of the app (`ConexaoServidor`). Statements commit on their own unless a
-// transaction was started. Opening a query while disconnected connects first; after the server went
-// away (2006/2013) the next call reconnects once. Connect and read timeouts make a hung server fail
-// a call within seconds instead of blocking the GUI.
+// Native error codes that mean the connection is dead (server gone, lost, unreachable, killed):
+// the connection is dropped and the next call connects again.
+[[nodiscard]] bool isServerGone(int nativeCode);
+
+// The one server connection of the app (`ConexaoServidor`). Statements commit on their own unless
+// a transaction was started. Opening a query while disconnected connects first; after the server
+// went away (2006/2013) the next call reconnects once. Connect and read timeouts make a hung
+// server fail a call within seconds instead of blocking the GUI.
 class Connection {
 public:
     explicit Connection(ConnectionSettings settings);
@@ -42,6 +47,8 @@ public:
     void noteFailure(const DbError& error);
 
 private:
+    [[nodiscard]] bool runSessionInit();
+
     ConnectionSettings settings_;
     QString connectionName_;
     QSqlDatabase db_;

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // Where the club server is. Defaults: port 8443, user "clube-gerente", database "clube"; the host
-// and the password come from the deployment (settings file and/or environment), never from the code.
+// and the password come from the deployment (settings file and/or environment), never from the
+// code.
 struct ConnectionSettings {
     QString host;
     int port = 8443;
@@ -15,11 +16,13 @@ struct ConnectionSettings {
     int readTimeoutSeconds = 4;
     int writeTimeoutSeconds = 4;
     // Statements run on the connection right after every connect (also after a reconnect), e.g.
-    // the session's lock wait; tests add "SET timestamp = ..." here to stand the server clock still.
+    // the session's lock wait; tests add "SET timestamp = ..." here to stand the server clock
+    // still.
     QStringList sessionInit;
 
     // Reads the settings file (path in VORELIA_CONFIG, else the user's config folder
     // "vorelia/connection.ini", section [server]: host, port, user, password) and then the
-    // environment (VORELIA_DB_HOST, VORELIA_DB_PORT, VORELIA_DB_USER, VORELIA_DB_PASSWORD), which wins.
+    // environment (VORELIA_DB_HOST, VORELIA_DB_PORT, VORELIA_DB_USER, VORELIA_DB_PASSWORD), which
+    // wins.
     static ConnectionSettings fromDeployment();
 };

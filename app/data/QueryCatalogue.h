@@ -3,17 +3,84 @@
 #include <QString>
 
 // The statements of the named queries, as the data module starts them. Screens that replace a
-// statement take the replacement from here too (the "...Por..." variants), so every SQL text of the
-// app lives in this one place.
+// statement take the replacement from here too, so every SQL text of the app lives in this one
+// place. Every value reaches the server as a bound ":PARAM", never as statement text.
 namespace QueryCatalogue {
-// one `inline const QString` (or function) per named query and per replacement form, e.g.
-//   QString login();                // QueryLogin
-//   QString clubesTodos();          // QueryClubes, all clubs ordered by BC_NOME
-//   QString clubeUm();              // QueryClubes, the one club whose BC_BD = :BD
-//   QString usuariosPorNumero();    // QueryUsuarios, search by member number (:MATRICULA)
-//   QString usuariosPorNome();      // QueryUsuarios, search by name, names with '*' included
-//   QString marcarHorarioGrupo();   // QueryMarcarHorario, group insert
-//   QString alteraAdvTenis();       // QueryAlteraAdv, change of tennis opponent
-//   QString inserirAvisoSimples();  // QueryInserirAviso, four-column insert
-// (to be filled in with the whole catalogue)
+
+// Session and clubs
+QString login();         // QueryLogin: password compared byte for byte
+QString atualizaLogin(); // QueryAtualizaLogin
+QString horaAtual();     // QueryHoraAtual
+QString clubes();        // QueryClubes, as the data module starts it
+QString clubesTodos();   // QueryClubes, all clubs ordered by BC_NOME
+QString clubeUm();       // QueryClubes, the one club whose BC_BD = :BD
+
+// Members
+QString fichaUsuario();          // QueryFichaUsuario (:CODUSU)
+QString alteraUsuario();         // QueryAlteraUsuario, with the password
+QString alteraUsuarioSemSenha(); // QueryAlteraUsuario, the stored password kept
+QString usuarios();              // QueryUsuarios as started: by name, names with '*' left out
+QString usuariosPorNumero();     // QueryUsuarios, by member number (:MATRICULA)
+QString usuariosPorNome();       // QueryUsuarios, by name, names with '*' included
+QString usuariosPorNomeSemAsterisco(); // QueryUsuarios, by name, names with '*' left out
+QString usuariosDiretorio();           // QueryUsuarios, members directory (adds BC_CATEGORIA)
+QString rankingInicio();               // QueryRanking, first piece (columns and joins)
+QString rankingFim();                  // QueryRanking, second piece (filter and order)
+QString ranking();                     // QueryRanking, both pieces
+QString posicaoRanking();              // QueryPosicaoRanking
+QString piramideLinha();               // QueryPiramideLinha
+QString advDesafio();                  // QueryAdvDesafio
+
+// Sports, courts and slots
+QString horaPadrao();           // QueryHoraPadrao
+QString quadras();              // QueryQuadras
+QString agendaHorario();        // QueryAgendaHorario
+QString agendaHorarioDesafio(); // QueryAgendaHorarioDesafio
+
+// Bookings
+QString bloqueio();           // QueryBloqueio
+QString marcado();            // QueryMarcado
+QString reservas1();          // QueryReservas1
+QString reservas2();          // QueryReservas2
+QString marcarHorario();      // QueryMarcarHorario, tennis insert
+QString marcarHorarioGrupo(); // QueryMarcarHorario, group insert
+QString alteraAdv();          // QueryAlteraAdv, the four players of a group booking
+QString alteraAdvTenis();     // QueryAlteraAdv, change of tennis opponent
+QString alteraAdversarios();  // QueryAlteraAdversarios (:CODRES)
+// A slot's current booking row on a day (:QUADRA, :DATA, :CODHOR), with the columns of
+// alteraAdversarios plus BN_CODRES: read under the schedule lock before choosing between insert
+// and update of a group booking.
+QString reservaDoHorario();
+QString excluirHorario(); // QueryExcluirHorario
+QString existeDesafio();  // QueryExisteDesafio
+
+// Alerts
+QString avisos();              // QueryAvisos
+QString avisosUsuario();       // QueryAvisosUsuario
+QString inserirAviso();        // QueryInserirAviso, seven-column insert as started
+QString inserirAvisoSimples(); // QueryInserirAviso, four-column insert the screens use
+QString excluirAviso();        // QueryExcluirAviso
+QString existeAviso();         // QueryExisteAviso
+
+// Complaints
+QString existeDenuncia();  // QueryExisteDenuncia
+QString denunciaLancada(); // QueryDenunciaLancada
+QString removeDenuncia();  // QueryRemoveDenuncia
+QString existeReserva();   // QueryExisteReserva
+QString addDenuncia();     // QueryAddDenuncia
+
+// Booking ranking
+QString rankingMarcacao(); // QueryRankingMarcacao
+
+// Tennis challenges
+QString agendaDesafios();        // QueryAgendaDesafios
+QString desafio();               // QueryDesafio
+QString atualizaDesafio();       // QueryAtualizaDesafio
+QString atualizaDesistencia();   // QueryAtualizaDesistencia
+QString ultimoDesafioTenis();    // QueryUltimoDesafioTenis
+QString ultimoDesafioTenistas(); // QueryUltimoDesafioTenistas
+QString ultimoDesafioAberto();   // QueryUltimoDesafioAberto
+QString adicionaDesafio();       // QueryAdicionaDesafio
+QString excluirDesafio();        // QueryExcluirDesafio
+
 } // namespace QueryCatalogue

@@ -1,0 +1,239 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "StatementText.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// A dead socket answers within milliseconds; anything slower was a silent server.
+constexpr qint64 quickFailureMs = 1000;
+
+DbError errorOf(const QSqlError& e) {
+    return DbError{e.nativeErrorCode().toInt(), e.text()};
+}
+
+} // namespace
+
+Query::Query(Connection& connection, QString name, QString statement)
+    : connection_(connection), name_(std::move(name)), statement_(std::move(statement)) {}
+
+void Query::setStatement(const QString& statement) {
+    close();
+    statement_ = statement;
+    params_.clear();
+}
+
+void Query::close() {
+    columns_.clear();
+    columnIndex_.clear();
+    rows_.clear();
+    current_ = 0;
+    open_ = false;
+}
+
+void Query::setText(const QString& param, const QString& value) {
+    // A null QString would reach the server as NULL; an empty text stays an empty text.
+    params_.insert(param.toUpper(), QVariant(value.isNull() ? QStringLiteral("") : value));
+}
+
+void Query::setInteger(const QString& param, qint64 value) {
+    params_.insert(param.toUpper(), QVariant(value));
+}
+
+void Query::setDate(const QString& param, const QDate& value) {
+    params_.insert(param.toUpper(),
+                   value.isValid() ? QVariant(value) : QVariant(QMetaType::fromType<QDate>()));
+}
+
+void Query::setBlob(const QString& param, const QByteArray& value) {
+    params_.insert(param.toUpper(), QVariant(value));
+}
+
+void Query::setNull(const QString& param) {
+    params_.insert(param.toUpper(), QVariant(QMetaType::fromType<QString>()));
+}
+
+void Query::setValue(const QString& param, const QVariant& value) {
+    params_.insert(param.toUpper(), value);
+}
+
+bool Query::open() {
+    return run(true);
+}
+
+bool Query::execute() {
+    return run(false);
+}
+
+void Query::setCurrentRow(int row) {
+    if (row < 0) {
+        row = 0;
+    }
+    current_ = row > rowCount() ? rowCount() : row;
+}
+
+void Query::next() {
+    if (current_ < rowCount()) {
+        ++current_;
+    }
+}
+
+bool Query::hasColumn(const QString& column) const {
+    return columnIndex_.contains(column.toUpper());
+}
+
+QVariant Query::value(const QString& column) const {
+    if (eof()) {
+        return {};
+    }
+    const auto it = columnIndex_.constFind(column.toUpper());
+    if (it == columnIndex_.constEnd()) {
+        return {};
+    }
+    return rows_[current_][it.value()];
+}
+
+bool Query::isNull(const QString& column) const {
+    return value(column).isNull();
+}
+
+QString Query::text(const QString& column) const {
+    const QVariant v = value(column);
+    if (v.isNull()) {
+        return {};
+    }
+    // Dates read as text the way the screens show them.
+    if (v.typeId() == QMetaType::QDate) {
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    if (v.typeId() == QMetaType::QByteArray) {
+        return QString::fromUtf8(v.toByteArray());
+    }
+    return v.toString();
+}
+
+int Query::integer(const QString& column) const {
+    return value(column).toInt();
+}
+
+qint64 Query::int64(const QString& column) const {
+    return value(column).toLongLong();
+}
+
+QDate Query::date(const QString& column) const {
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::QDate) {
+        return v.toDate();
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        return v.toDateTime().date();
+    }
+    const QString t = v.toString();
+    const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
+    return iso.isValid() ? iso : QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+}
+
+QByteArray Query::blob(const QString& column) const {
+    return value(column).toByteArray();
+}
+
+QStringList Query::parameterNames() const {
+    return StatementText::parse(statement_).uniqueNames();
+}
+
+namespace {
+
+enum class Stage { Prepare, Execute, Fetch };
+
+struct Attempt {
+    bool ok = false;
+    Stage stage = Stage::Prepare;
+    DbError error;
+};
+
+} // namespace
+
+bool Query::run(bool expectRows) {
+    close();
+    error_ = {};
+    rowsAffected_ = 0;
+    const bool wasConnected = connection_.isConnected();
+    if (!connection_.ensureConnected()) {
+        error_ = connection_.lastError();
+        return false;
+    }
+    // Our own rewrite of the named parameters to positional ones: every occurrence of a name is
+    // bound with that name's value, whatever the driver does with repeated names.
+    const StatementText parsed = StatementText::parse(statement_);
+
+    const auto attempt = [&]() -> Attempt {
+        QSqlQuery q(connection_.database());
+        q.setForwardOnly(true);
+        if (!q.prepare(parsed.positional)) {
+            return {false, Stage::Prepare, errorOf(q.lastError())};
+        }
+        for (const QString& param : parsed.occurrences) {
+            const auto it = params_.constFind(param);
+            q.addBindValue(it == params_.constEnd() ? QVariant(QMetaType::fromType<QString>())
+                                                    : it.value());
+        }
+        if (!q.exec()) {
+            return {false, Stage::Execute, errorOf(q.lastError())};
+        }
+        rowsAffected_ = q.numRowsAffected();
+        if (!q.isSelect()) {
+            return {true, Stage::Execute, {}};
+        }
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i) {
+            columns_.append(record.fieldName(i));
+            columnIndex_.insert(record.fieldName(i).toUpper(), i);
+        }
+        while (q.next()) {
+            QVector<QVariant> row;
+            row.reserve(record.count());
+            for (int i = 0; i < record.count(); ++i) {
+                row.append(q.value(i));
+            }
+            rows_.append(std::move(row));
+        }
+        if (q.lastError().isValid()) {
+            return {false, Stage::Fetch, errorOf(q.lastError())};
+        }
+        return {true, Stage::Fetch, {}};
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    Attempt result = attempt();
+    // A connection that died while the app was idle (server restarted) fails at once: the
+    // statement never reached a server, so it is sent once more on a fresh connection. A silent
+    // server uses up the read timeout instead and is reported, not waited on twice.
+    const bool neverReachedServer =
+        result.stage == Stage::Prepare || result.error.nativeCode == 2006;
+    if (!result.ok && wasConnected && !connection_.inTransaction() &&
+        isServerGone(result.error.nativeCode) && neverReachedServer &&
+        clock.elapsed() < quickFailureMs) {
+        connection_.disconnect();
+        close();
+        if (connection_.connect()) {
+            result = attempt();
+        } else {
+            result.error = connection_.lastError();
+        }
+    }
+    if (!result.ok) {
+        error_ = result.error;
+        connection_.noteFailure(error_);
+        close();
+        return false;
+    }
+    open_ = expectRows;
+    current_ = 0;
+    return true;
+}

@@ -1,0 +1,414 @@
+#include "QueryCatalogue.h"
+
+namespace QueryCatalogue {
+
+namespace {
+
+const char* const usuariosColunas =
+    "SELECT BN_CODASS,BC_NOME,BC_APELIDO,BC_TELEFONE,BC_EMAIL,BM_FOTO,BD_NASCIM";
+const char* const usuariosPorNomeFiltro =
+    " FROM tb_associados WHERE BC_CATEGORIA='1' AND BC_NOME LIKE :NOME";
+const char* const semAsterisco = " AND LOCATE('*',BC_NOME)=0";
+const char* const usuariosOrdem = " ORDER BY LOCATE(:NOMEAUX,BC_NOME) LIMIT 50";
+
+// The four players of a booking row R: names, photos, e-mails.
+const char* const quatroAssociados = " LEFT JOIN tb_associados A1 ON A1.BN_CODASS=R.BN_CODASS1"
+                                     " LEFT JOIN tb_associados A2 ON A2.BN_CODASS=R.BN_CODASS2"
+                                     " LEFT JOIN tb_associados A3 ON A3.BN_CODASS=R.BN_CODASS3"
+                                     " LEFT JOIN tb_associados A4 ON A4.BN_CODASS=R.BN_CODASS4";
+
+const char* const jogadoresColunas =
+    "R.BN_CODASS1,R.BN_CODASS2,R.BN_CODASS3,R.BN_CODASS4,"
+    "A1.BC_NOME AS ASSOCIADO1,A2.BC_NOME AS ASSOCIADO2,"
+    "A3.BC_NOME AS ASSOCIADO3,A4.BC_NOME AS ASSOCIADO4,"
+    "R.BC_HORARIOASS1 AS HORA1,R.BC_HORARIOASS2 AS HORA2,"
+    "R.BC_HORARIOASS3 AS HORA3,R.BC_HORARIOASS4 AS HORA4,"
+    "A1.BM_FOTO AS FOTO1,A2.BM_FOTO AS FOTO2,A3.BM_FOTO AS FOTO3,A4.BM_FOTO AS FOTO4";
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+// ---- Session and clubs
+
+QString login() {
+    // Passwords are kept as typed: "SEGREDO" is not "segredo" and "segredo " is not "segredo",
+    // which the column's case- and blank-insensitive collation would let pass.
+    return text("select BN_CODASS as CODUSU,BC_NOME as USUARIO,BC_CATEGORIA as CATEGORIA,"
+                "BM_COMUNICADO as COMUNICADO FROM tb_associados WHERE BN_CODASS = :CODIGO"
+                " AND CAST(BC_SENHA AS BINARY) = CAST(:SENHA AS BINARY)");
+}
+
+QString atualizaLogin() {
+    return text("UPDATE tb_associados SET BC_ULTACESSO=:ULTACESSO WHERE BN_CODASS=:ASSOCIADO");
+}
+
+QString horaAtual() {
+    return text("SELECT cast(LOCALTIME as CHAR) as DATASERVER");
+}
+
+QString clubes() {
+    return text("select BC_NOME,BC_BD,BM_LOGO,BC_VERSAO FROM tavrion.tb_clubes");
+}
+
+QString clubesTodos() {
+    return clubes() + text(" ORDER BY BC_NOME");
+}
+
+QString clubeUm() {
+    return clubes() + text(" WHERE tavrion.tb_clubes.BC_BD = :BD");
+}
+
+// ---- Members
+
+QString fichaUsuario() {
+    return text("SELECT BM_FOTO,BC_NOME,BC_APELIDO,BC_TELEFONE,BC_EMAIL,BN_POSICAO,BC_CLASSE,"
+                "BD_NASCIM,BC_SENHA,BC_SEXO,BC_CATEGORIA,BM_COMUNICADO,BN_BARRAS"
+                " FROM tb_associados WHERE tb_associados.BN_CODASS=:CODUSU");
+}
+
+QString alteraUsuario() {
+    return text("UPDATE tb_associados SET BM_FOTO=:FOTO,BC_APELIDO=:APELIDO,"
+                "BC_TELEFONE=:TELEFONE,BC_EMAIL=:EMAIL,BD_NASCIM=:NASCIMENTO,BC_SENHA=:SENHA,"
+                "BC_SEXO=:SEXO WHERE tb_associados.BN_CODASS=:CODUSU");
+}
+
+QString alteraUsuarioSemSenha() {
+    return text("UPDATE tb_associados SET BM_FOTO=:FOTO,BC_APELIDO=:APELIDO,"
+                "BC_TELEFONE=:TELEFONE,BC_EMAIL=:EMAIL,BD_NASCIM=:NASCIMENTO,"
+                "BC_SEXO=:SEXO WHERE tb_associados.BN_CODASS=:CODUSU");
+}
+
+QString usuarios() {
+    return usuariosPorNomeSemAsterisco();
+}
+
+QString usuariosPorNumero() {
+    return text(usuariosColunas) +
+           text(" FROM tb_associados WHERE BC_CATEGORIA='1' AND BN_CODASS=:MATRICULA");
+}
+
+QString usuariosPorNome() {
+    return text(usuariosColunas) + text(usuariosPorNomeFiltro) + text(usuariosOrdem);
+}
+
+QString usuariosPorNomeSemAsterisco() {
+    return text(usuariosColunas) + text(usuariosPorNomeFiltro) + text(semAsterisco) +
+           text(usuariosOrdem);
+}
+
+QString usuariosDiretorio() {
+    return text(usuariosColunas) + text(",BC_CATEGORIA") + text(usuariosPorNomeFiltro) +
+           text(usuariosOrdem);
+}
+
+QString rankingInicio() {
+    return text("SELECT A.BN_CODASS,A.BM_FOTO,A.BN_POSICAO,A.BC_NOME,A.BC_TELEFONE,A.BD_ULTDES,"
+                "D.BN_CODDES FROM tb_associados A LEFT JOIN tb_desafios D"
+                " ON D.BC_ENCERRADO='N' AND (D.BN_CODASS1=A.BN_CODASS OR"
+                " D.BN_CODASS2=A.BN_CODASS)");
+}
+
+QString rankingFim() {
+    return text(" WHERE A.BC_CATEGORIA='1' AND A.BN_POSICAO>0 ORDER BY A.BN_POSICAO");
+}
+
+QString ranking() {
+    return rankingInicio() + rankingFim();
+}
+
+QString posicaoRanking() {
+    return text("SELECT BN_POSICAO FROM tb_associados WHERE BN_CODASS=:CODASS");
+}
+
+QString piramideLinha() {
+    return text("SELECT BN_LINHA FROM tb_piramide WHERE BN_POSICAO=:POSICAO");
+}
+
+QString advDesafio() {
+    return text("SELECT BN_CODASS,BC_NOME,BN_POSICAO FROM tb_associados"
+                " WHERE BN_POSICAO IS NOT NULL AND BC_CATEGORIA='1' ORDER BY BN_POSICAO");
+}
+
+// ---- Sports, courts and slots
+
+QString horaPadrao() {
+    return text("select BC_HORARIO FROM tb_horapadrao WHERE BN_CODMOD=:MODALIDADE"
+                " ORDER BY BN_HORARIO");
+}
+
+QString quadras() {
+    return text("SELECT BN_CODQUA,BC_DESCRICAO,BC_CLUBE FROM tb_quadras"
+                " WHERE BC_BLOQUEADA='N' AND BC_CLUBE='S' AND BN_CODMOD=:MODALIDADE"
+                " ORDER BY BN_CODQUA");
+}
+
+QString agendaHorario() {
+    // A teacher's slot is offered while the teacher is active: status "S" or not set.
+    return text("SELECT R.BN_CODRES,H.BN_CODQUA,H.BN_CODHOR,Q.BC_DESCRICAO,H.BN_HORARIO,") +
+           text(jogadoresColunas) +
+           text(",R.BC_HORARIO,"
+                "A1.BC_EMAIL AS EMAIL1,A2.BC_EMAIL AS EMAIL2,"
+                "A3.BC_EMAIL AS EMAIL3,A4.BC_EMAIL AS EMAIL4,"
+                "R.BC_HORARIO AS MARCADO"
+                " FROM tb_horarios H"
+                " LEFT JOIN tb_professores P ON P.BN_CODPRO=H.BN_CODPRO"
+                " LEFT JOIN tb_quadras Q ON Q.BN_CODQUA=H.BN_CODQUA"
+                " LEFT JOIN tb_reservas R ON R.BN_CODQUA=H.BN_CODQUA AND"
+                " R.BN_CODHOR=H.BN_CODHOR AND R.BD_DATA=:DATA"
+                " LEFT JOIN tb_desafios D ON D.BN_CODQUA=H.BN_CODQUA AND"
+                " D.BN_CODHOR=H.BN_CODHOR AND D.BD_DATA=:DATA"
+                " LEFT JOIN tb_fechada F ON F.BN_CODHOR=H.BN_CODHOR AND F.BD_DATA=:DATA") +
+           text(quatroAssociados) +
+           text(" WHERE Q.BC_BLOQUEADA='N' AND Q.BC_CLUBE='S'"
+                " AND (D.BN_CODDES IS NULL OR D.BC_DESISCODTEN1='S' OR D.BC_DESISCODTEN2='S')"
+                " AND F.BN_CODHOR IS NULL"
+                " AND H.BN_SEMANA=DAYOFWEEK(:DATA)"
+                " AND (H.BN_CODPRO IS NULL OR P.BC_STATUS IS NULL OR P.BC_STATUS='S')"
+                " AND H.BN_TIPO<4 AND H.BN_CODQUA=:QUADRA"
+                " ORDER BY H.BN_CODQUA,H.BN_HORARIO");
+}
+
+QString agendaHorarioDesafio() {
+    return text("SELECT D.BN_CODDES,H.BN_CODQUA,H.BN_CODHOR,Q.BC_DESCRICAO,H.BN_HORARIO,"
+                "D.BN_CODASS1,D.BN_CODASS2,D.BD_DATA,H.BN_SEMANA,A2.BC_EMAIL AS EMAIL2,"
+                "A1.BM_FOTO AS FOTO1,A2.BM_FOTO AS FOTO2,"
+                "A1.BC_NOME AS ASSOCIADO1,A2.BC_NOME AS ASSOCIADO2"
+                " FROM tb_horarios H"
+                " LEFT JOIN tb_quadras Q ON Q.BN_CODQUA=H.BN_CODQUA"
+                " LEFT JOIN tb_desafios D ON D.BN_CODQUA=H.BN_CODQUA AND"
+                " D.BN_CODHOR=H.BN_CODHOR AND D.BD_DATA=:DATA"
+                " LEFT JOIN tb_associados A1 ON A1.BN_CODASS=D.BN_CODASS1"
+                " LEFT JOIN tb_associados A2 ON A2.BN_CODASS=D.BN_CODASS2"
+                " LEFT JOIN tb_fechada F ON F.BN_CODHOR=H.BN_CODHOR AND F.BD_DATA=:DATA"
+                " WHERE Q.BC_BLOQUEADA='N' AND H.BN_CODQUA=:QUADRA AND H.BN_SEMANA=:SEMANA"
+                " AND H.BN_TIPO=1"
+                " ORDER BY H.BN_CODQUA,H.BN_HORARIO");
+}
+
+// ---- Bookings
+
+QString bloqueio() {
+    return text("SELECT BN_CODEMP FROM tb_parametros WHERE BN_CODEMP=1 FOR UPDATE");
+}
+
+QString marcado() {
+    return text("SELECT R.BN_CODASS1,R.BN_CODASS2,R.BN_CODASS3,R.BN_CODASS4 FROM tb_reservas R"
+                " INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
+                " WHERE Q.BN_CODMOD=:MODALIDADE AND R.BD_DATA=:DATA AND"
+                " (R.BN_CODASS1=:ASSOCIADO OR R.BN_CODASS2=:ASSOCIADO OR"
+                " R.BN_CODASS3=:ASSOCIADO OR R.BN_CODASS4=:ASSOCIADO)");
+}
+
+QString reservas1() {
+    return text("SELECT COUNT(*) AS TOTAL FROM tb_reservas R"
+                " INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
+                " WHERE Q.BN_CODMOD=:MODALIDADE AND R.BN_CODASS1=:ASSOCIADO"
+                " AND R.BD_DATA BETWEEN :DATAAUX AND :DATAATUAL");
+}
+
+QString reservas2() {
+    return text("SELECT COUNT(*) AS TOTAL FROM tb_reservas R"
+                " INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
+                " WHERE Q.BN_CODMOD=:MODALIDADE AND (R.BN_CODASS2=:ASSOCIADO OR"
+                " R.BN_CODASS3=:ASSOCIADO OR R.BN_CODASS4=:ASSOCIADO)"
+                " AND R.BD_DATA BETWEEN :DATAAUX AND :DATAATUAL");
+}
+
+QString marcarHorario() {
+    return text("INSERT INTO tb_reservas (BN_CODQUA,BD_DATA,BN_CODHOR,BN_CODASS1,BN_CODASS2,"
+                "BC_HORARIO) VALUES (:QUADRA,:DATA,:CODHOR,:CODASS1,:CODASS2,:HORARIO)");
+}
+
+QString marcarHorarioGrupo() {
+    return text("INSERT INTO tb_reservas (BN_CODQUA,BD_DATA,BN_CODHOR,BN_CODASS1,"
+                "BC_HORARIOASS1) VALUES (:QUADRA,:DATA,:CODHOR,:CODASS1,:HORARIO)");
+}
+
+QString alteraAdv() {
+    return text("UPDATE tb_reservas SET BN_CODASS1=:ASSOCIADO1,BC_HORARIOASS1=:HORA1,"
+                "BN_CODASS2=:ASSOCIADO2,BC_HORARIOASS2=:HORA2,BN_CODASS3=:ASSOCIADO3,"
+                "BC_HORARIOASS3=:HORA3,BN_CODASS4=:ASSOCIADO4,BC_HORARIOASS4=:HORA4"
+                " WHERE BN_CODRES=:CODRES");
+}
+
+QString alteraAdvTenis() {
+    return text("UPDATE tb_reservas SET BN_CODASS2=:ASSOCIADO2 WHERE BN_CODRES=:CODRES");
+}
+
+QString alteraAdversarios() {
+    return text("SELECT ") + text(jogadoresColunas) + text(" FROM tb_reservas R") +
+           text(quatroAssociados) + text(" WHERE R.BN_CODRES=:CODRES");
+}
+
+QString reservaDoHorario() {
+    return text("SELECT R.BN_CODRES,") + text(jogadoresColunas) + text(" FROM tb_reservas R") +
+           text(quatroAssociados) +
+           text(" WHERE R.BN_CODQUA=:QUADRA AND R.BD_DATA=:DATA AND R.BN_CODHOR=:CODHOR"
+                " ORDER BY R.BN_CODRES LIMIT 1");
+}
+
+QString excluirHorario() {
+    return text("DELETE FROM tb_reservas WHERE BN_CODRES=:RESERVA");
+}
+
+QString existeDesafio() {
+    return text("SELECT BD_DATA FROM tb_desafios WHERE BD_DATA=:DATA AND BC_ENCERRADO<>'S' AND"
+                " (BN_CODASS1=:ASSOCIADO1 OR BN_CODASS2=:ASSOCIADO1 OR"
+                " BN_CODASS1=:ASSOCIADO2 OR BN_CODASS2=:ASSOCIADO2)");
+}
+
+// ---- Alerts
+
+QString avisos() {
+    return text("SELECT V.BN_CODAVI,V.BN_CODASS1,A.BC_NOME AS ASSOCIADO1,A.BC_EMAIL AS EMAIL1"
+                " FROM tb_avisos V INNER JOIN tb_quadras Q ON Q.BN_CODQUA=V.BN_CODQUA"
+                " INNER JOIN tb_associados A ON A.BN_CODASS=V.BN_CODASS1"
+                " WHERE V.BD_DATA=:DATA AND V.BN_CODHOR=:HORARIO AND V.BN_CODQUA=:QUADRA"
+                " ORDER BY V.BN_CODAVI");
+}
+
+QString avisosUsuario() {
+    return text("SELECT BN_CODAVI FROM tb_avisos WHERE BN_CODASS1=:ASSOCIADO1 AND BD_DATA=:DATA"
+                " AND BN_CODQUA=:QUADRA AND BN_CODHOR=:HORARIO");
+}
+
+QString inserirAviso() {
+    return text("INSERT INTO tb_avisos (BN_CODQUA,BD_DATA,BN_CODHOR,BN_CODASS1,BN_CODASS2,"
+                "BN_CODASS3,BN_CODASS4) VALUES (:QUADRA,:DATA,:HORARIO,:ASSOCIADO1,:ASSOCIADO2,"
+                ":ASSOCIADO3,:ASSOCIADO4)");
+}
+
+QString inserirAvisoSimples() {
+    return text("INSERT INTO tb_avisos (BN_CODQUA,BD_DATA,BN_CODHOR,BN_CODASS1)"
+                " VALUES (:QUADRA,:DATA,:HORARIO,:ASSOCIADO1)");
+}
+
+QString excluirAviso() {
+    return text("DELETE FROM tb_avisos WHERE BN_CODAVI=:CODAVI");
+}
+
+QString existeAviso() {
+    return text("SELECT BN_CODAVI FROM tb_avisos WHERE BD_DATA=:DATA AND BN_CODQUA=:QUADRA"
+                " AND BN_CODHOR=:HORARIO AND"
+                " (BN_CODASS1=:ASSOCIADO1 OR BN_CODASS1=:ASSOCIADO2)");
+}
+
+// ---- Complaints
+
+QString existeDenuncia() {
+    // Several complaints about the same day and reason count once.
+    return text("SELECT COUNT(*) AS TOTAL FROM (SELECT BD_NODIA,BC_MOTIVO FROM tb_denuncias"
+                " WHERE BN_CODASSDEN=:ASSOCIADO AND BC_LIBERA='N'"
+                " GROUP BY BD_NODIA,BC_MOTIVO) G");
+}
+
+QString denunciaLancada() {
+    return text("SELECT BN_CODDEN FROM tb_denuncias WHERE BN_CODASS=:CODUSU AND"
+                " BN_CODASSDEN=:DENUNCIADO AND BC_MOTIVO=:MOTIVO AND BD_NODIA=:DATA AND"
+                " BC_LIBERA='N'");
+}
+
+QString removeDenuncia() {
+    return text("DELETE FROM tb_denuncias WHERE BN_CODDEN=:CODDENUNCIA");
+}
+
+QString existeReserva() {
+    return text("SELECT BN_CODRES FROM tb_reservas WHERE (BN_CODASS1=:DENUNCIADO OR"
+                " BN_CODASS2=:DENUNCIADO OR BN_CODASS3=:DENUNCIADO OR BN_CODASS4=:DENUNCIADO)"
+                " AND BD_DATA=:DATA");
+}
+
+QString addDenuncia() {
+    return text("INSERT INTO tb_denuncias (BN_CODASS,BN_CODASSDEN,BC_MOTIVO,BC_OBSERVACAO,"
+                "BD_NODIA,BD_DATDEN,BC_LIBERA) VALUES (:T1,:T2,:MOTIVO,:OBSERVACAO,:DIA,:DATA,"
+                "'N')");
+}
+
+// ---- Booking ranking
+
+QString rankingMarcacao() {
+    return text("SELECT A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,COUNT(*) AS TOTAL FROM tb_reservas R"
+                " INNER JOIN tb_associados A ON (A.BN_CODASS=R.BN_CODASS1 OR"
+                " A.BN_CODASS=R.BN_CODASS2 OR A.BN_CODASS=R.BN_CODASS3 OR"
+                " A.BN_CODASS=R.BN_CODASS4)"
+                " INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
+                " INNER JOIN tb_modalidades M ON M.BN_CODMOD=Q.BN_CODMOD"
+                " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND A.BC_CATEGORIA='1'"
+                " AND M.BN_CODMOD=:MODALIDADE"
+                " GROUP BY A.BN_CODASS ORDER BY TOTAL DESC");
+}
+
+// ---- Tennis challenges
+
+QString agendaDesafios() {
+    return text("SELECT D.BD_DATA,H.BN_HORARIO,Q.BC_DESCRICAO,A1.BC_NOME AS ASSOCIADO1,"
+                "A1.BM_FOTO AS FOTO1,A2.BC_NOME AS ASSOCIADO2,A2.BM_FOTO AS FOTO2"
+                " FROM tb_desafios D"
+                " LEFT JOIN tb_associados A1 ON A1.BN_CODASS=D.BN_CODASS1"
+                " LEFT JOIN tb_associados A2 ON A2.BN_CODASS=D.BN_CODASS2"
+                " LEFT JOIN tb_quadras Q ON Q.BN_CODQUA=D.BN_CODQUA"
+                " LEFT JOIN tb_horarios H ON H.BN_CODHOR=D.BN_CODHOR"
+                " WHERE D.BC_ENCERRADO='N' AND D.BD_DATA>=:DATA"
+                " ORDER BY D.BD_DATA,D.BN_CODHOR");
+}
+
+QString desafio() {
+    return text("SELECT D.BN_CODDES,D.BD_DATA,D.BN_CODASS1,A1.BC_NOME AS ASSOCIADO1,"
+                "D.BN_CODASS2,A2.BC_NOME AS ASSOCIADO2,"
+                "D.BC_1SETCODTEN1,D.BC_2SETCODTEN1,D.BC_3SETCODTEN1,"
+                "D.BC_1SETCODTEN2,D.BC_2SETCODTEN2,D.BC_3SETCODTEN2,"
+                "D.BC_STATUSCODTEN1,D.BC_STATUSCODTEN2,D.BC_DESISCODTEN1,D.BC_DESISCODTEN2"
+                " FROM tb_desafios D"
+                " LEFT JOIN tb_associados A1 ON A1.BN_CODASS=D.BN_CODASS1"
+                " LEFT JOIN tb_associados A2 ON A2.BN_CODASS=D.BN_CODASS2"
+                " WHERE D.BC_ENCERRADO='N' AND (D.BN_CODASS1=:USUARIO OR"
+                " D.BN_CODASS2=:USUARIO)");
+}
+
+QString atualizaDesafio() {
+    return text("UPDATE tb_desafios SET BC_1SETCODTEN1=:SET1TEN1,BC_2SETCODTEN1=:SET2TEN1,"
+                "BC_3SETCODTEN1=:SET3TEN1,BC_1SETCODTEN2=:SET1TEN2,BC_2SETCODTEN2=:SET2TEN2,"
+                "BC_3SETCODTEN2=:SET3TEN2,BC_STATUSCODTEN1=:STATUSTEN1,"
+                "BC_STATUSCODTEN2=:STATUSTEN2 WHERE BN_CODDES=:DESAFIO");
+}
+
+QString atualizaDesistencia() {
+    return text("UPDATE tb_desafios SET BC_DESISCODTEN1=:DESISTETEN1,"
+                "BC_DESISCODTEN2=:DESISTETEN2 WHERE BD_DATA=:DATADESAFIO AND"
+                " BN_CODASS1=:ASSOCIADO1 AND BN_CODASS2=:ASSOCIADO2");
+}
+
+QString ultimoDesafioTenis() {
+    return text("SELECT BD_DATA,CURDATE() AS DATAATUAL FROM tb_desafios"
+                " WHERE BN_CODASS1=:TENISTA1 AND (BC_1SETCODTEN1 IS NOT NULL OR"
+                " BC_STATUSCODTEN2 IS NOT NULL OR BC_DESISCODTEN2 IS NOT NULL)"
+                " ORDER BY BD_DATA DESC LIMIT 1");
+}
+
+QString ultimoDesafioTenistas() {
+    return text("SELECT BD_DATA,BN_CODASS1,BN_CODASS2 FROM tb_desafios"
+                " WHERE BN_CODASS1=:TENISTA OR BN_CODASS2=:TENISTA"
+                " ORDER BY BD_DATA DESC LIMIT 1");
+}
+
+QString ultimoDesafioAberto() {
+    return text("SELECT BD_DATA FROM tb_desafios WHERE (BC_ENCERRADO IS NULL OR"
+                " BC_ENCERRADO<>'S') AND (BN_CODASS1=:TENISTA1 OR BN_CODASS2=:TENISTA1 OR"
+                " BN_CODASS1=:TENISTA2 OR BN_CODASS2=:TENISTA2)");
+}
+
+QString adicionaDesafio() {
+    return text("INSERT INTO tb_desafios (BN_CODQUA,BD_DATA,BN_CODHOR,BN_CODASS1,BN_CODASS2,"
+                "BC_ENCERRADO) VALUES (:QUADRA,:DATA,:HORARIO,:TENISTA1,:TENISTA2,"
+                ":ENCERRADO)");
+}
+
+QString excluirDesafio() {
+    // A challenge is stored as rows d and d+1.
+    return text("DELETE FROM tb_desafios WHERE BN_CODDES=:CODDES OR BN_CODDES=:CODDES+1");
+}
+
+} // namespace QueryCatalogue
