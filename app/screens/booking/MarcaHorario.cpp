@@ -1,0 +1,99 @@
+#include "MarcaHorario.h"
+
+#include "data/TDM.h"
+#include "screens/common/BoundList.h"
+#include "screens/common/ListRow.h"
+#include "screens/common/Photos.h"
+#include "screens/common/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+MarcaHorario::MarcaHorario(Screen* opener, BookingVariant variant)
+    : Screen(opener), variant_(variant) {
+    // The slot is the schedule's current row when the screen opens.
+    const Query& agenda = DM->QueryAgendaHorario;
+    if (!agenda.isNull(QStringLiteral("BN_CODRES"))) {
+        slot_.codRes = agenda.integer(QStringLiteral("BN_CODRES"));
+    }
+    slot_.codQua = agenda.integer(QStringLiteral("BN_CODQUA"));
+    slot_.codHor = agenda.integer(QStringLiteral("BN_CODHOR"));
+    slot_.horario = agenda.integer(QStringLiteral("BN_HORARIO"));
+
+    layout_ = new QVBoxLayout(content());
+    layout_->setContentsMargins(6, 6, 6, 0);
+    header_ = new QLabel(content());
+    header_->setFont(Theme::font(14, true));
+    layout_->addWidget(header_);
+    auto* searchRow = new QHBoxLayout;
+    EdtPesquisa = new QLineEdit(content());
+    EdtPesquisa->setObjectName(QStringLiteral("EdtPesquisa"));
+    BtnPesquisa = new QToolButton(content());
+    BtnPesquisa->setObjectName(QStringLiteral("BtnPesquisa"));
+    BtnPesquisa->setText(QStringLiteral("Pesquisar"));
+    searchRow->addWidget(EdtPesquisa, 1);
+    searchRow->addWidget(BtnPesquisa);
+    layout_->addLayout(searchRow);
+    Lista = new BoundList(content(), 54);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->bind(&DM->QueryUsuarios);
+    layout_->addWidget(Lista, 1);
+    ImgPadrao = new QLabel(content());
+    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
+    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
+    ImgPadrao->hide();
+
+    connect(BtnPesquisa, &QToolButton::clicked, this, [this] { BtnPesquisaClick(); });
+    connect(EdtPesquisa, &QLineEdit::returnPressed, this, [this] { BtnPesquisaClick(); });
+    connect(Lista, &BoundList::rowClicked, this, [this](int, const QString&) { MarcarHorario(); });
+}
+
+void MarcaHorario::clearSearch() {
+    Lista->clear();
+    EdtPesquisa->clear();
+    EdtPesquisa->setFocus();
+}
+
+void MarcaHorario::BtnPesquisaClick() {
+    if (EdtPesquisa->text().isEmpty()) {
+        messages().MessageOk(QStringLiteral("Atenção !"),
+                             variant_ == BookingVariant::Tennis
+                                 ? QStringLiteral("Não foi selecionado adversario.")
+                                 : QStringLiteral("Não foi selecionado associado."));
+        return;
+    }
+    Lista->clear();
+    listar();
+}
+
+void MarcaHorario::listar() {
+    BookingService service(*DM);
+    if (!service.searchMembers(EdtPesquisa->text())) {
+        messages().MessageOk(QStringLiteral("Atenção !"),
+                             variant_ == BookingVariant::Tennis
+                                 ? QStringLiteral("Não foi possivel localizar adversário, tente "
+                                                  "mais tarde.")
+                                 : QStringLiteral("Não foi possivel localizar associado, tente "
+                                                  "mais tarde."),
+                             [this] { close(); });
+        return;
+    }
+    Query& q = DM->QueryUsuarios;
+    Lista->clear();
+    Lista->beginUpdate();
+    for (int i = 0; i < q.rowCount(); ++i) {
+        q.setCurrentRow(i);
+        ListRow* row = Lista->addRow();
+        row->setImage(
+            Photos::roundCut(
+                Photos::fromColumn(q, QStringLiteral("BM_FOTO"), Photos::defaultPicture()), 42),
+            QSize(42, 42));
+        row->setText(q.text(QStringLiteral("BC_NOME")));
+    }
+    q.first();
+    Lista->endUpdate();
+    Lista->setFocus();
+}

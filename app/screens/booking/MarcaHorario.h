@@ -1,0 +1,41 @@
+#pragma once
+
+#include "AgendaHorario.h"
+#include "BookingService.h"
+#include "screens/common/Screen.h"
+
+class BoundList;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+// What the booking screens of all sports share: the member search (`EdtPesquisa`, its search
+// button, result list `Lista` bound to QueryUsuarios) and the slot being booked, taken from the
+// schedule's current row when the screen opens.
+class MarcaHorario : public Screen {
+    Q_OBJECT
+public:
+    MarcaHorario(Screen* opener, BookingVariant variant);
+
+    const BookingSlot& slot() const { return slot_; }
+
+protected:
+    void BtnPesquisaClick();
+    // The member search (a failure shows the message and closes the screen).
+    void listar();
+    // The tapped member (Lista's current row of QueryUsuarios).
+    virtual void MarcarHorario() = 0;
+    void clearSearch();
+
+    QLabel* header_ = nullptr;
+    QLineEdit* EdtPesquisa = nullptr;
+    QToolButton* BtnPesquisa = nullptr;
+    BoundList* Lista = nullptr;
+    QLabel* ImgPadrao = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+
+private:
+    BookingVariant variant_;
+    BookingSlot slot_;
+};

@@ -1,0 +1,10 @@
+#include "TFrmAgendaHorarioBeach.h"
+
+#include "TFrmMarcaHorarioBeach.h"
+
+TFrmAgendaHorarioBeach::TFrmAgendaHorarioBeach(Screen* opener)
+    : AgendaHorario(opener, BookingVariant::Group) {}
+
+void TFrmAgendaHorarioBeach::openBookingScreen() {
+    FrmMarcaHorarioBeach = openScreen<TFrmMarcaHorarioBeach>(this);
+}

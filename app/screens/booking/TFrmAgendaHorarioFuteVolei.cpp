@@ -1,0 +1,10 @@
+#include "TFrmAgendaHorarioFuteVolei.h"
+
+#include "TFrmMarcaHorarioFuteVolei.h"
+
+TFrmAgendaHorarioFuteVolei::TFrmAgendaHorarioFuteVolei(Screen* opener)
+    : AgendaHorario(opener, BookingVariant::Group) {}
+
+void TFrmAgendaHorarioFuteVolei::openBookingScreen() {
+    FrmMarcaHorarioFuteVolei = openScreen<TFrmMarcaHorarioFuteVolei>(this);
+}

@@ -1,0 +1,10 @@
+#include "TFrmAgendaHorarioPaddle.h"
+
+#include "TFrmMarcaHorarioPaddle.h"
+
+TFrmAgendaHorarioPaddle::TFrmAgendaHorarioPaddle(Screen* opener)
+    : AgendaHorario(opener, BookingVariant::Group) {}
+
+void TFrmAgendaHorarioPaddle::openBookingScreen() {
+    FrmMarcaHorarioPaddle = openScreen<TFrmMarcaHorarioPaddle>(this);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "AgendaHorario.h"
+
+#include <QPointer>
+
+// Court day schedule of tennis (singles: the owner and one opponent).
+class TFrmAgendaHorarioTenis : public AgendaHorario {
+    Q_OBJECT
+public:
+    explicit TFrmAgendaHorarioTenis(Screen* opener);
+
+protected:
+    void openBookingScreen() override;
+};
+inline QPointer<TFrmAgendaHorarioTenis> FrmAgendaHorarioTenis;

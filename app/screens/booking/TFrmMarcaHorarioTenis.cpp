@@ -1,0 +1,82 @@
+#include "TFrmMarcaHorarioTenis.h"
+
+#include "BookingMessages.h"
+#include "data/TDM.h"
+#include "screens/common/BoundList.h"
+#include "screens/common/SendMail.h"
+#include "session/ServerClock.h"
+#include "session/SessionState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+TFrmMarcaHorarioTenis::TFrmMarcaHorarioTenis(Screen* opener)
+    : MarcaHorario(opener, BookingVariant::Tennis) {
+    LblAdversario = header_;
+    LblAdversario->setObjectName(QStringLiteral("LblAdversario"));
+    LblAdversario->setText(QStringLiteral("ADVERSARIO"));
+}
+
+void TFrmMarcaHorarioTenis::DialogoShow() {
+    clearSearch();
+}
+
+void TFrmMarcaHorarioTenis::MarcarHorario() {
+    using namespace BookingMessages;
+    // The tapped member, read before anything else touches the queries.
+    const Query& members = DM->QueryUsuarios;
+    const int opponent = members.integer(QStringLiteral("BN_CODASS"));
+    const QString opponentMail = members.text(QStringLiteral("BC_EMAIL"));
+
+    SincronizaHorario();
+    SessionState& s = session();
+    if (s.DataServidor.isEmpty()) {
+        messages().MessageOk(Atencao,
+                             QStringLiteral("Não foi possivel sincronizar horario, tente mais "
+                                            "tarde."),
+                             [this] { close(); });
+        return;
+    }
+    TennisBookingRequest request;
+    request.slot = slot();
+    request.dataReserva = s.DataReserva;
+    request.modalidade = s.Modalidade;
+    request.member = s.CodUsuario.toInt();
+    request.opponent = opponent;
+    request.dataServidor = s.DataServidor;
+    request.mode = s.AlteraAdversario ? TennisMode::ChangeOpponent : TennisMode::NewBooking;
+
+    BookingService service(*DM);
+    const BookingOutcome outcome = service.bookTennis(request);
+    if (outcome == BookingOutcome::OpponentChanged) {
+        messages().MessageOk(Informacao, QStringLiteral("Adversário alterado com sucesso."),
+                             [this] { close(); });
+        return;
+    }
+    if (outcome == BookingOutcome::Booked) {
+        const auto done = [this] {
+            messages().MessageOk(Informacao, QStringLiteral("Horário registrado com sucesso !"),
+                                 [this] { close(); });
+        };
+        const int horario = slot().horario;
+        messages().MessageYesNo(
+            Informacao, QStringLiteral("Deseja enviar e-mail para o adversário ? "),
+            [done, opponentMail, horario] {
+                const SessionState& st = session();
+                (void)sendMail({opponentMail},
+                               st.DescricaoQuadra + QStringLiteral(" reservada por:") +
+                                   st.NomeUsuario.trimmed(),
+                               QStringLiteral("Reserva de quadra confirmada para o Horario:") +
+                                   st.horaPadrao(horario));
+                done();
+            },
+            done);
+        return;
+    }
+    const BookingMessage message = BookingMessages::tennis(outcome, request.mode);
+    if (message.after == BookingMessage::After::CloseScreen) {
+        messages().MessageOk(message.title, message.text, [this] { close(); });
+        return;
+    }
+    messages().MessageOk(message.title, message.text);
+}
