@@ -72,7 +72,7 @@ BookingTestDb::BookingTestDb(const QString& database)
                               .arg(database_);
     ok_ = true;
     ok_ = exec(setup) && exec(QString::fromUtf8(schema.readAll())) &&
-          exec(QStringLiteral("INSERT INTO tb_parametros (BN_CODEMP) VALUES (1);"));
+          exec(QStringLiteral("INSERT IGNORE INTO tb_parametros (BN_CODEMP) VALUES (1);"));
 }
 
 BookingTestDb::~BookingTestDb() {
