@@ -51,6 +51,7 @@ void WriteTranslationDiagnostic(WindowsSystem& os) {
     ExitUninstaller(os, state, 0);
 }
 
+// The copy's arguments without the final " /PP".
 std::u16string LauncherArguments(WindowsSystem& os, const UninstallerState& state) {
     const std::u16string old = Trim(state.arguments);
     std::u16string args = old;
@@ -60,7 +61,7 @@ std::u16string LauncherArguments(WindowsSystem& os, const UninstallerState& stat
             args = beside + u" " + old;
         }
     }
-    return args + u" /PP";
+    return args;
 }
 
 bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
@@ -85,8 +86,18 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
         ExitUninstaller(os, state, 0);
     }
     state.workingCopy = *copy;
-    const std::u16string arguments = LauncherArguments(os, state);
+    // Whatever ends the launcher before the copy runs takes the copy away again.
+    bool started = false;
+    state.atExit.push_back([&os, &state, &started] {
+        if (!started) {
+            RemoveWorkingCopy(os, state.workingCopy);
+        }
+    });
+    const std::u16string arguments = LauncherArguments(os, state) + u" /PP";
 
+    // The form reads the arguments the copy will get, so that a definition file found beside
+    // the program is checked here too.
+    state.arguments = Trim(LauncherArguments(os, state));
     LoadQuestionForm(os, state, steps, FormMode::Launcher);
 
     const bool elevate = CopyNeedsElevation(os, state);
@@ -97,10 +108,8 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
     launch.workingFolder = state.folders.temp;
     launch.verb = elevate ? LaunchVerb::RunAs : LaunchVerb::CreateProcess;
     launch.wait = elevate ? WaitMode::WaitForExit : WaitMode::NoWait;
-    if (!os.StartProcess(launch).ok()) {
-        // Not started (elevation refused, for example): the copy would only stay behind.
-        RemoveWorkingCopy(os, state.workingCopy);
-    }
+    // Not started (elevation refused, for example): the copy would only stay behind.
+    started = os.StartProcess(launch).ok();
     ExitUninstaller(os, state, 0);
 }
 

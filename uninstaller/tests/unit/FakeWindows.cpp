@@ -1,0 +1,504 @@
+#include "FakeWindows.h"
+
+#include "core/Text.h"
+#include "core/TextFile.h"
+
+#include <sstream>
+
+namespace ombrix::test {
+
+namespace {
+
+std::u16string Normalise(std::u16string path) {
+    for (auto& c : path) {
+        if (c == u'/') {
+            c = u'\\';
+        }
+    }
+    while (path.size() > 3 && path.back() == u'\\') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool IsAbsolute(const std::u16string& path) {
+    return (path.size() >= 2 && path[1] == u':') || path.starts_with(u"\\\\");
+}
+
+std::u16string ParentKey(const std::u16string& key) {
+    const std::size_t slash = key.rfind(u'\\');
+    return slash == std::u16string::npos ? std::u16string() : key.substr(0, slash);
+}
+
+bool IsDriveRoot(const std::u16string& key) {
+    return key.size() <= 3 && key.size() >= 2 && key[1] == u':';
+}
+
+} // namespace
+
+FakeWindows::FakeWindows() {
+    shellFolders = {{20, u"C:\\Windows\\Fonts"},    {28, u"C:\\Users\\Ann\\AppData\\Local"},
+                    {35, u"C:\\ProgramData"},       {36, u"C:\\Windows"},
+                    {37, u"C:\\Windows\\system32"}, {38, u"C:\\Program Files"}};
+    AddFolder(u"C:\\Windows\\system32");
+    AddFolder(u"C:\\Users\\Ann\\AppData\\Local\\Temp");
+    AddFile(moduleFileName, {'M', 'Z'});
+}
+
+std::u16string FakeWindows::Key(const std::u16string& path) const {
+    std::u16string full = Normalise(path);
+    if (!IsAbsolute(full)) {
+        full = Normalise(currentDirectory) + u"\\" + full;
+    }
+    return ToUpper(full);
+}
+
+bool FakeWindows::ParentExists(const std::u16string& key) const {
+    const std::u16string parent = ParentKey(key);
+    if (parent.empty() || IsDriveRoot(parent)) {
+        return true;
+    }
+    auto it = nodes_.find(parent);
+    return it != nodes_.end() && it->second.folder;
+}
+
+void FakeWindows::AddFolder(const std::u16string& path) {
+    const std::u16string key = Key(path);
+    if (key.empty() || IsDriveRoot(key)) {
+        return;
+    }
+    const std::u16string normal = Normalise(path);
+    const std::size_t slash = normal.rfind(u'\\');
+    if (slash != std::u16string::npos && !nodes_.count(ParentKey(key))) {
+        AddFolder(normal.substr(0, slash));
+    }
+    Node node;
+    node.path = Normalise(path);
+    node.folder = true;
+    node.attributes = kAttrDirectory;
+    nodes_[key] = node;
+}
+
+void FakeWindows::AddFile(const std::u16string& path, std::vector<std::uint8_t> bytes,
+                          std::uint32_t attributes) {
+    const std::u16string normal = Normalise(path);
+    const std::size_t slash = normal.rfind(u'\\');
+    if (slash != std::u16string::npos) {
+        AddFolder(normal.substr(0, slash));
+    }
+    Node node;
+    node.path = normal;
+    node.attributes = attributes;
+    node.bytes = std::move(bytes);
+    nodes_[Key(path)] = std::move(node);
+}
+
+void FakeWindows::AddTextFile(const std::u16string& path, const std::u16string& text) {
+    AddFile(path, EncodeUtf16LeWithMark(text));
+}
+
+void FakeWindows::Fail(const std::string& method, std::uint32_t code, int times) {
+    failures_[method] = {code, times};
+}
+
+std::optional<std::uint32_t> FakeWindows::Failing(const std::string& method) {
+    auto it = failures_.find(method);
+    if (it == failures_.end() || it->second.second <= 0) {
+        return std::nullopt;
+    }
+    --it->second.second;
+    return it->second.first;
+}
+
+bool FakeWindows::Exists(const std::u16string& path) const {
+    return Find(path) != nullptr;
+}
+
+const FakeWindows::Node* FakeWindows::Find(const std::u16string& path) const {
+    auto it = nodes_.find(Key(path));
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+std::vector<const FakeWindows::Node*> FakeWindows::Below(const std::u16string& folder) const {
+    std::vector<const Node*> found;
+    const std::u16string prefix = Key(folder) + u"\\";
+    for (const auto& [key, node] : nodes_) {
+        if (key.starts_with(prefix)) {
+            found.push_back(&node);
+        }
+    }
+    return found;
+}
+
+std::string FakeWindows::Dump() const {
+    std::ostringstream out;
+    out << "files:\n";
+    for (const auto& [key, node] : nodes_) {
+        out << "  " << ToUtf8(node.path) << (node.folder ? "\\" : "") << " attr=0x" << std::hex
+            << node.attributes << std::dec << " bytes=" << node.bytes.size() << "\n";
+    }
+    out << "current folder: " << ToUtf8(currentDirectory) << "\n";
+    for (const auto& l : launches) {
+        out << "launch: " << ToUtf8(l.program) << " | " << ToUtf8(l.arguments) << " | in "
+            << ToUtf8(l.workingFolder) << " verb=" << static_cast<int>(l.verb)
+            << " wait=" << static_cast<int>(l.wait) << "\n";
+    }
+    for (const auto& p : pendingDeletes) {
+        out << "pending delete: " << ToUtf8(p) << "\n";
+    }
+    for (const auto& m : mutexesCreated) {
+        out << "mutex created: " << ToUtf8(m) << "\n";
+    }
+    for (const auto& b : boxes) {
+        out << "box [" << ToUtf8(b.title) << "]: " << ToUtf8(b.text) << "\n";
+    }
+    for (const auto& n : notices) {
+        out << "notice [" << ToUtf8(n.title) << "]: " << ToUtf8(n.text) << "\n";
+    }
+    for (const auto& q : questions) {
+        out << "question [" << ToUtf8(q.title) << "]: " << ToUtf8(q.label) << "\n";
+    }
+    return out.str();
+}
+
+Result<std::u16string> FakeWindows::ModuleFileName() {
+    if (auto code = Failing("ModuleFileName")) {
+        return Result<std::u16string>::Failure(*code);
+    }
+    return moduleFileName;
+}
+
+Result<std::u16string> FakeWindows::ShellFolder(int csidl) {
+    if (auto code = Failing("ShellFolder")) {
+        return Result<std::u16string>::Failure(*code);
+    }
+    auto it = shellFolders.find(csidl);
+    if (it == shellFolders.end()) {
+        return Result<std::u16string>::Failure(kErrorFileNotFound);
+    }
+    return it->second;
+}
+
+Result<std::u16string> FakeWindows::TempPath() {
+    if (auto code = Failing("TempPath")) {
+        return Result<std::u16string>::Failure(*code);
+    }
+    return tempPath;
+}
+
+Result<std::u16string> FakeWindows::WindowsDirectory() {
+    return std::u16string(u"C:\\Windows");
+}
+Result<std::u16string> FakeWindows::SystemDirectory() {
+    return std::u16string(u"C:\\Windows\\system32");
+}
+Result<std::u16string> FakeWindows::SystemWow64Directory() {
+    if (!wow64) {
+        return Result<std::u16string>::Failure(kErrorCallNotImplemented);
+    }
+    return std::u16string(u"C:\\Windows\\SysWOW64");
+}
+Result<std::u16string> FakeWindows::CurrentDirectory() {
+    return currentDirectory;
+}
+Result<WindowsVersion> FakeWindows::Version() {
+    return version;
+}
+Result<bool> FakeWindows::IsWow64() {
+    return wow64;
+}
+Result<bool> FakeWindows::IsAdministratorsMember() {
+    return administratorsMember;
+}
+
+Result<bool> FakeWindows::ShellIsUserAnAdmin() {
+    if (!shellIsUserAnAdmin) {
+        return Result<bool>::Failure(kErrorCallNotImplemented);
+    }
+    return *shellIsUserAnAdmin;
+}
+
+Result<FontSmoothingSetting> FakeWindows::FontSmoothing() {
+    return fontSmoothing;
+}
+
+bool FakeWindows::FontAvailable(const std::u16string& face) {
+    return !missingFonts.count(ToUpper(face));
+}
+
+Result<std::u16string> FakeWindows::DecodeAnsi(std::span<const std::uint8_t> bytes) {
+    return DecodeWindows1252(bytes);
+}
+
+Result<std::vector<std::uint8_t>> FakeWindows::SecureRandomBytes(std::size_t count) {
+    if (auto code = Failing("SecureRandomBytes")) {
+        return Result<std::vector<std::uint8_t>>::Failure(*code);
+    }
+    std::vector<std::uint8_t> bytes(count);
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(0x5A + 13 * randomCounter++);
+    }
+    return bytes;
+}
+
+Result<std::uint32_t> FakeWindows::GetAttributes(const std::u16string& path) {
+    if (auto code = Failing("GetAttributes")) {
+        return Result<std::uint32_t>::Failure(*code);
+    }
+    const Node* node = Find(path);
+    if (!node) {
+        return Result<std::uint32_t>::Failure(ParentExists(Key(path)) ? kErrorFileNotFound
+                                                                      : kErrorPathNotFound);
+    }
+    return node->attributes;
+}
+
+Status FakeWindows::SetAttributes(const std::u16string& path, std::uint32_t attributes) {
+    if (auto code = Failing("SetAttributes")) {
+        return Status::Failure(*code);
+    }
+    auto it = nodes_.find(Key(path));
+    if (it == nodes_.end()) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    it->second.attributes =
+        it->second.folder ? (attributes | kAttrDirectory) : (attributes & ~kAttrDirectory);
+    return Status::Success();
+}
+
+Status FakeWindows::CopyFile(const std::u16string& from, const std::u16string& to,
+                             Overwrite overwrite) {
+    if (auto code = Failing("CopyFile")) {
+        return Status::Failure(*code);
+    }
+    const Node* source = Find(from);
+    if (!source || source->folder) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    const std::u16string key = Key(to);
+    if (!ParentExists(key)) {
+        return Status::Failure(kErrorPathNotFound);
+    }
+    auto existing = nodes_.find(key);
+    if (existing != nodes_.end()) {
+        if (overwrite == Overwrite::No) {
+            return Status::Failure(kErrorAlreadyExists);
+        }
+        if (existing->second.attributes & kAttrReadOnly) {
+            return Status::Failure(kErrorAccessDenied);
+        }
+    }
+    Node copy = *source;
+    copy.path = Normalise(to);
+    nodes_[key] = std::move(copy);
+    return Status::Success();
+}
+
+Status FakeWindows::DeleteFile(const std::u16string& path) {
+    if (auto code = Failing("DeleteFile")) {
+        return Status::Failure(*code);
+    }
+    auto it = nodes_.find(Key(path));
+    if (it == nodes_.end() || it->second.folder) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    if (it->second.attributes & kAttrReadOnly) {
+        return Status::Failure(kErrorAccessDenied);
+    }
+    nodes_.erase(it);
+    return Status::Success();
+}
+
+Status FakeWindows::CreateDirectory(const std::u16string& path) {
+    if (auto code = Failing("CreateDirectory")) {
+        return Status::Failure(*code);
+    }
+    const std::u16string key = Key(path);
+    if (nodes_.count(key)) {
+        return Status::Failure(kErrorAlreadyExists);
+    }
+    if (!ParentExists(key)) {
+        return Status::Failure(kErrorPathNotFound);
+    }
+    Node node;
+    node.path = Normalise(path);
+    node.folder = true;
+    node.attributes = kAttrDirectory;
+    nodes_[key] = node;
+    return Status::Success();
+}
+
+Status FakeWindows::RemoveDirectory(const std::u16string& path) {
+    if (auto code = Failing("RemoveDirectory")) {
+        return Status::Failure(*code);
+    }
+    auto it = nodes_.find(Key(path));
+    if (it == nodes_.end() || !it->second.folder) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    if (!Below(path).empty()) {
+        return Status::Failure(145); // ERROR_DIR_NOT_EMPTY
+    }
+    nodes_.erase(it);
+    return Status::Success();
+}
+
+Result<std::vector<std::uint8_t>> FakeWindows::ReadFileBytes(const std::u16string& path) {
+    if (auto code = Failing("ReadFileBytes")) {
+        return Result<std::vector<std::uint8_t>>::Failure(*code);
+    }
+    const Node* node = Find(path);
+    if (!node) {
+        return Result<std::vector<std::uint8_t>>::Failure(kErrorFileNotFound);
+    }
+    if (node->folder) {
+        return Result<std::vector<std::uint8_t>>::Failure(kErrorAccessDenied);
+    }
+    return node->bytes;
+}
+
+Status FakeWindows::WriteFileBytes(const std::u16string& path,
+                                   std::span<const std::uint8_t> bytes) {
+    if (auto code = Failing("WriteFileBytes")) {
+        return Status::Failure(*code);
+    }
+    const std::u16string key = Key(path);
+    if (!ParentExists(key)) {
+        return Status::Failure(kErrorPathNotFound);
+    }
+    auto& node = nodes_[key];
+    if (node.folder || (node.attributes & kAttrReadOnly)) {
+        return Status::Failure(kErrorAccessDenied);
+    }
+    if (node.path.empty()) {
+        node.path = IsAbsolute(Normalise(path))
+                        ? Normalise(path)
+                        : Normalise(currentDirectory) + u"\\" + Normalise(path);
+    }
+    node.bytes.assign(bytes.begin(), bytes.end());
+    return Status::Success();
+}
+
+Status FakeWindows::SetCurrentDirectory(const std::u16string& path) {
+    if (auto code = Failing("SetCurrentDirectory")) {
+        return Status::Failure(*code);
+    }
+    const Node* node = Find(path);
+    if (!node || !node->folder) {
+        return Status::Failure(kErrorPathNotFound);
+    }
+    currentDirectory = node->path;
+    return Status::Success();
+}
+
+Status FakeWindows::ScheduleDeleteAtRestart(const std::u16string& path) {
+    if (auto code = Failing("ScheduleDeleteAtRestart")) {
+        return Status::Failure(*code);
+    }
+    pendingDeletes.push_back(path);
+    return Status::Success();
+}
+
+Result<MutexHandle> FakeWindows::CreateOwnedMutex(const std::u16string& name) {
+    if (auto code = Failing("CreateOwnedMutex")) {
+        return Result<MutexHandle>::Failure(*code);
+    }
+    mutexesCreated.push_back(name);
+    openMutexes[nextMutex_] = name;
+    return nextMutex_++;
+}
+
+void FakeWindows::ReleaseOwnedMutex(MutexHandle mutex) {
+    openMutexes.erase(mutex);
+}
+
+Result<LaunchOutcome> FakeWindows::StartProcess(const ProcessLaunch& launch) {
+    if (auto code = Failing("StartProcess")) {
+        return Result<LaunchOutcome>::Failure(*code);
+    }
+    launches.push_back(launch);
+    LaunchOutcome outcome;
+    if (launch.wait == WaitMode::WaitForExit) {
+        outcome.exitCode = launchExitCode;
+    }
+    return outcome;
+}
+
+Result<std::vector<std::uint8_t>> FakeWindows::ReadDataResource(int id) {
+    if (auto code = Failing("ReadDataResource")) {
+        return Result<std::vector<std::uint8_t>>::Failure(*code);
+    }
+    auto it = resources.find(id);
+    if (it == resources.end()) {
+        return Result<std::vector<std::uint8_t>>::Failure(kErrorResourceNameNotFound);
+    }
+    return it->second;
+}
+
+void FakeWindows::ExitProcess(std::uint32_t code) {
+    throw FakeExit{code};
+}
+
+int FakeWindows::MessageBox(const std::u16string& text, const std::u16string& title,
+                            std::uint32_t flags) {
+    boxes.push_back({text, title, flags});
+    if (boxAnswers.empty()) {
+        return kIdOk;
+    }
+    const int answer = boxAnswers.front();
+    boxAnswers.pop_front();
+    return answer;
+}
+
+int FakeWindows::ShowNotice(const NoticeModel& notice) {
+    notices.push_back(notice);
+    if (noticeAnswers.empty()) {
+        return notice.buttons[0].result;
+    }
+    const int answer = noticeAnswers.front();
+    noticeAnswers.pop_front();
+    return answer;
+}
+
+namespace {
+
+class FakeQuestionControl : public QuestionWindowControl {
+public:
+    explicit FakeQuestionControl(std::vector<std::u16string>& labels) : labels_(labels) {}
+    void ShowWorking(const std::u16string& label) override { labels_.push_back(label); }
+
+private:
+    std::vector<std::u16string>& labels_;
+};
+
+} // namespace
+
+void FakeWindows::RunQuestionWindow(const QuestionWindowModel& window,
+                                    QuestionWindowEvents& events) {
+    questions.push_back(window);
+    FakeQuestionControl control(questionWorkingLabels);
+    while (!questionActions.empty()) {
+        const QuestionAction action = questionActions.front();
+        questionActions.pop_front();
+        switch (action) {
+        case QuestionAction::Yes:
+            events.OnYes(control);
+            return;
+        case QuestionAction::No:
+            events.OnNo();
+            return;
+        case QuestionAction::CloseBox:
+            if (events.OnClose(CloseReason::CloseBox) == CloseAnswer::Allow) {
+                return;
+            }
+            break;
+        case QuestionAction::OtherClose:
+            if (events.OnClose(CloseReason::Other) == CloseAnswer::Allow) {
+                return;
+            }
+            break;
+        }
+    }
+}
+
+} // namespace ombrix::test

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/WindowsSystem.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ombrix::test {
+
+// Thrown by the fake's ExitProcess, so a test sees the exit code instead of losing its process.
+struct FakeExit {
+    std::uint32_t code;
+};
+
+// An in-memory Windows for the unit tests: case-insensitive paths with drive letters, files
+// with attributes, processes started, mutexes, resources, and scripted answers for message
+// boxes, notices and the question window. Any call can be told to fail with an error code.
+class FakeWindows : public WindowsSystem {
+public:
+    struct Node {
+        std::u16string path; // as first written
+        bool folder = false;
+        std::uint32_t attributes = kAttrArchive;
+        std::vector<std::uint8_t> bytes;
+    };
+    struct Box {
+        std::u16string text;
+        std::u16string title;
+        std::uint32_t flags = 0;
+    };
+    enum class QuestionAction { Yes, No, CloseBox, OtherClose };
+
+    FakeWindows();
+
+    // --- set-up
+    void AddFolder(const std::u16string& path);
+    void AddFile(const std::u16string& path, std::vector<std::uint8_t> bytes,
+                 std::uint32_t attributes = kAttrArchive);
+    void AddTextFile(const std::u16string& path, const std::u16string& text); // UTF-16LE + mark
+    // The next `times` calls of the named method fail with the code.
+    void Fail(const std::string& method, std::uint32_t code, int times = 1000);
+
+    // --- inspection
+    bool Exists(const std::u16string& path) const;
+    const Node* Find(const std::u16string& path) const;
+    std::vector<const Node*> Below(const std::u16string& folder) const;
+    // Everything the fake holds, for failure messages.
+    std::string Dump() const;
+
+    // --- state a test sets or reads
+    std::u16string commandLine;
+    std::u16string moduleFileName = u"C:\\Program Files\\App\\OmbrixUn.exe";
+    std::u16string tempPath = u"C:\\Users\\Ann\\AppData\\Local\\Temp\\";
+    std::map<int, std::u16string> shellFolders;
+    std::u16string currentDirectory = u"C:\\Program Files\\App";
+    WindowsVersion version{6, 1, 2};
+    bool wow64 = false;
+    bool administratorsMember = true;
+    std::optional<bool> shellIsUserAnAdmin = true; // nothing: the test cannot be called
+    std::uint16_t systemLangId = 0x0409;
+    FontSmoothingSetting fontSmoothing{true, 2};
+    std::set<std::u16string> missingFonts; // upper case
+    std::uint32_t tickCount = 12345;
+    std::map<int, std::vector<std::uint8_t>> resources;
+
+    std::vector<ProcessLaunch> launches;
+    std::optional<std::uint32_t> launchExitCode = 0;
+    std::vector<std::u16string> pendingDeletes;
+    std::map<MutexHandle, std::u16string> openMutexes;
+    std::vector<std::u16string> mutexesCreated;
+    std::vector<std::uint32_t> waits;
+    std::vector<Box> boxes;
+    std::deque<int> boxAnswers; // default: IDOK
+    std::vector<NoticeModel> notices;
+    std::deque<int> noticeAnswers; // default: the first button's result
+    std::vector<QuestionWindowModel> questions;
+    std::deque<QuestionAction> questionActions;
+    std::vector<std::u16string> questionWorkingLabels;
+    int randomCounter = 0;
+
+    // --- WindowsSystem
+    std::u16string CommandLine() override { return commandLine; }
+    Result<std::u16string> ModuleFileName() override;
+    Result<std::u16string> ShellFolder(int csidl) override;
+    Result<std::u16string> TempPath() override;
+    Result<std::u16string> WindowsDirectory() override;
+    Result<std::u16string> SystemDirectory() override;
+    Result<std::u16string> SystemWow64Directory() override;
+    Result<std::u16string> CurrentDirectory() override;
+    Result<WindowsVersion> Version() override;
+    Result<bool> IsWow64() override;
+    Result<bool> IsAdministratorsMember() override;
+    Result<bool> ShellIsUserAnAdmin() override;
+    std::uint16_t SystemDefaultLangId() override { return systemLangId; }
+    Result<FontSmoothingSetting> FontSmoothing() override;
+    bool FontAvailable(const std::u16string& face) override;
+    Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) override;
+    std::uint32_t TickCount() override { return tickCount; }
+    Result<std::vector<std::uint8_t>> SecureRandomBytes(std::size_t count) override;
+
+    Result<std::uint32_t> GetAttributes(const std::u16string& path) override;
+    Status SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
+    Status CopyFile(const std::u16string& from, const std::u16string& to,
+                    Overwrite overwrite) override;
+    Status DeleteFile(const std::u16string& path) override;
+    Status CreateDirectory(const std::u16string& path) override;
+    Status RemoveDirectory(const std::u16string& path) override;
+    Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path) override;
+    Status WriteFileBytes(const std::u16string& path,
+                          std::span<const std::uint8_t> bytes) override;
+    Status SetCurrentDirectory(const std::u16string& path) override;
+    Status ScheduleDeleteAtRestart(const std::u16string& path) override;
+
+    Result<MutexHandle> CreateOwnedMutex(const std::u16string& name) override;
+    void ReleaseOwnedMutex(MutexHandle mutex) override;
+    Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) override;
+    Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
+    void Wait(std::uint32_t milliseconds) override { waits.push_back(milliseconds); }
+    [[noreturn]] void ExitProcess(std::uint32_t code) override;
+
+    void InitCommonControls() override {}
+    void DisableWindowGhosting() override {}
+    int MessageBox(const std::u16string& text, const std::u16string& title,
+                   std::uint32_t flags) override;
+    int ShowNotice(const NoticeModel& notice) override;
+    void RunQuestionWindow(const QuestionWindowModel& window,
+                           QuestionWindowEvents& events) override;
+
+private:
+    std::u16string Key(const std::u16string& path) const;
+    std::optional<std::uint32_t> Failing(const std::string& method);
+    bool ParentExists(const std::u16string& key) const;
+
+    std::map<std::u16string, Node> nodes_; // key: full upper-case path
+    std::map<std::string, std::pair<std::uint32_t, int>> failures_;
+    MutexHandle nextMutex_ = 100;
+};
+
+} // namespace ombrix::test

@@ -1,0 +1,93 @@
+#include "core/TextFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace ombrix::test {
+namespace {
+
+std::vector<std::uint8_t> Encode(const std::u16string& text, std::uint32_t codePage) {
+    std::vector<std::uint8_t> out;
+    const auto push16 = [&](char16_t c, bool big) {
+        out.push_back(static_cast<std::uint8_t>(big ? c >> 8 : c & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(big ? c & 0xFF : c >> 8));
+    };
+    switch (codePage) {
+    case kCodePageUtf16Le:
+        out = {0xFF, 0xFE};
+        for (char16_t c : text)
+            push16(c, false);
+        break;
+    case kCodePageUtf16Be:
+        out = {0xFE, 0xFF};
+        for (char16_t c : text)
+            push16(c, true);
+        break;
+    case kCodePageUtf32Le:
+    case kCodePageUtf32Be: {
+        const bool big = codePage == kCodePageUtf32Be;
+        out = big ? std::vector<std::uint8_t>{0, 0, 0xFE, 0xFF}
+                  : std::vector<std::uint8_t>{0xFF, 0xFE, 0, 0};
+        for (char16_t c : text) {
+            const std::uint8_t b[4] = {static_cast<std::uint8_t>(c & 0xFF),
+                                       static_cast<std::uint8_t>(c >> 8), 0, 0};
+            for (int i = 0; i < 4; ++i)
+                out.push_back(big ? b[3 - i] : b[i]);
+        }
+        break;
+    }
+    case kCodePageUtf8: {
+        out = {0xEF, 0xBB, 0xBF};
+        const std::string u = ToUtf8(text);
+        out.insert(out.end(), u.begin(), u.end());
+        break;
+    }
+    default: // Windows-1252
+        for (char16_t c : text)
+            out.push_back(c == u'é' ? 0xE9 : static_cast<std::uint8_t>(c));
+    }
+    return out;
+}
+
+TEST(TextFile, EveryByteOrderMarkReadsTheSameLines) {
+    const std::u16string text = u"<PROGRAMINFO>\r\nNAME:Café\nVERSION:2.0\r\n";
+    for (std::uint32_t cp : {kCodePageUtf16Le, kCodePageUtf16Be, kCodePageUtf32Le,
+                             kCodePageUtf32Be, kCodePageUtf8, kCodePageAnsi}) {
+        SCOPED_TRACE(cp);
+        const auto file = ParseTextFile(Encode(text, cp));
+        EXPECT_EQ(file.codePage, cp);
+        EXPECT_EQ(file.lines, Lines({u"<PROGRAMINFO>", u"NAME:Café", u"VERSION:2.0"}));
+    }
+}
+
+TEST(TextFile, ShortFilesAndOddBytes) {
+    EXPECT_EQ(ParseTextFile(std::vector<std::uint8_t>{0xFF, 0xFE}).codePage, kCodePageUtf16Le);
+    const auto threeBytes = ParseTextFile(std::vector<std::uint8_t>{0xFF, 0xFE, 0x00});
+    EXPECT_EQ(threeBytes.codePage, kCodePageUtf16Le); // too short for UTF-32
+    EXPECT_TRUE(ParseTextFile(std::vector<std::uint8_t>{}).lines.empty());
+    const auto bad = ParseTextFile(std::vector<std::uint8_t>{0xEF, 0xBB, 0xBF, 'a', 0xC3});
+    EXPECT_EQ(bad.lines, Lines({u"a\uFFFD"}));
+    const auto ansi = ParseTextFile(std::vector<std::uint8_t>{0x80, 'x'});
+    EXPECT_EQ(ansi.lines, Lines({u"\u20ACx"}));
+}
+
+TEST(TextFile, LineEnds) {
+    EXPECT_EQ(SplitLines(u"a\r\nb\nc"), Lines({u"a", u"b", u"c"}));
+    EXPECT_EQ(SplitLines(u"a\r\n\r\nb\r\n"), Lines({u"a", u"", u"b"}));
+    EXPECT_EQ(SplitLines(u"a\rb"), Lines({u"a\rb"}));
+}
+
+TEST(TextFile, ReadFailureCarriesTheErrorCode) {
+    FakeWindows os;
+    auto missing = ReadTextFile(os, os, u"C:\\nothing.txt");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), kErrorFileNotFound);
+    os.AddTextFile(u"C:\\x.txt", u"line");
+    os.Fail("ReadFileBytes", kErrorSharingViolation, 1);
+    EXPECT_EQ(ReadTextFile(os, os, u"C:\\x.txt").error(), kErrorSharingViolation);
+    EXPECT_EQ(ReadTextFile(os, os, u"c:\\X.TXT").value().lines, Lines({u"line"}));
+}
+
+} // namespace
+} // namespace ombrix::test
