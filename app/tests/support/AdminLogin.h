@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// An administrator login of a MariaDB server used by the tests: may create databases and users.
+struct AdminLogin {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 3306;
+    QString user;
+    QString password;
+
+    // From VORELIA_DB_HOST/PORT and VORELIA_ADMIN_USER/PASSWORD (test.sh exports them). Stops the
+    // test program with a clear message when any is missing: a test without its server must fail,
+    // never pass quietly.
+    static AdminLogin fromEnvironment();
+    static bool environmentComplete();
+};

@@ -1,0 +1,176 @@
+-- One club's database, as the club's management system keeps it. Loads into any database name:
+-- nothing here names a database. Column names, widths and code values are fixed by the existing
+-- databases; the indexes are sized for a club of some 5,000 members and 500,000 bookings.
+
+-- Members. BN_CODASS is the membership number, given by the club.
+CREATE TABLE tb_associados (
+    BN_CODASS INT NOT NULL,
+    BC_NOME VARCHAR(50) NULL,
+    BC_APELIDO VARCHAR(30) NULL,
+    BC_TELEFONE VARCHAR(45) NULL,
+    BC_EMAIL VARCHAR(50) NULL,
+    BM_FOTO MEDIUMBLOB NULL,
+    BD_NASCIM DATE NULL,
+    BC_SENHA VARCHAR(10) NULL,
+    BC_SEXO CHAR(1) NULL,
+    BC_CATEGORIA CHAR(1) NULL,
+    BM_COMUNICADO TEXT NULL,
+    BN_POSICAO INT NULL,
+    BC_CLASSE CHAR(2) NULL,
+    BN_BARRAS INT NULL,
+    BD_ULTDES DATE NULL,
+    BC_ULTACESSO VARCHAR(20) NULL,
+    PRIMARY KEY (BN_CODASS),
+    KEY ix_associados_posicao (BN_POSICAO),
+    KEY ix_associados_categoria_nome (BC_CATEGORIA, BC_NOME)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Sports: 1 Tenis, 2 Beach Tenis, 3 Volei, 4 FuteVolei, 5 Paddle.
+CREATE TABLE tb_modalidades (
+    BN_CODMOD INT NOT NULL,
+    BC_DESCRICAO VARCHAR(45) NULL,
+    PRIMARY KEY (BN_CODMOD)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE tb_quadras (
+    BN_CODQUA INT NOT NULL AUTO_INCREMENT,
+    BC_DESCRICAO VARCHAR(45) NULL,
+    BC_CLUBE CHAR(1) NULL,
+    BC_BLOQUEADA CHAR(1) NULL,
+    BN_CODMOD INT NULL,
+    PRIMARY KEY (BN_CODQUA),
+    KEY ix_quadras_modalidade (BN_CODMOD)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Teachers; BC_STATUS "S" or null: active, anything else: the teacher's slots are not offered.
+CREATE TABLE tb_professores (
+    BN_CODPRO INT NOT NULL,
+    BC_NOME VARCHAR(50) NULL,
+    BC_STATUS CHAR(1) NULL,
+    PRIMARY KEY (BN_CODPRO)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Weekly timetable. The next slot of a court and weekday has the next code (a challenge holds
+-- slots c and c+1).
+CREATE TABLE tb_horarios (
+    BN_CODHOR INT NOT NULL,
+    BN_CODQUA INT NULL,
+    BN_HORARIO INT NULL,
+    BN_SEMANA INT NULL,
+    BN_TIPO INT NULL,
+    BN_CODPRO INT NULL,
+    PRIMARY KEY (BN_CODHOR),
+    KEY ix_horarios_quadra_semana (BN_CODQUA, BN_SEMANA, BN_HORARIO)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Standard hour texts "HH:MM - HH:MM" per sport, in BN_HORARIO order.
+CREATE TABLE tb_horapadrao (
+    BN_CODMOD INT NOT NULL,
+    BN_HORARIO INT NOT NULL,
+    BC_HORARIO CHAR(13) NULL,
+    PRIMARY KEY (BN_CODMOD, BN_HORARIO)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Slots closed on a date.
+CREATE TABLE tb_fechada (
+    BN_CODHOR INT NULL,
+    BD_DATA DATE NULL,
+    KEY ix_fechada_horario_data (BN_CODHOR, BD_DATA),
+    KEY ix_fechada_data (BD_DATA)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Court bookings. Found by slot and day (schedules), by player and day (one booking a day, the
+-- weekly limit, complaints) and by day (booking ranking).
+CREATE TABLE tb_reservas (
+    BN_CODRES INT NOT NULL AUTO_INCREMENT,
+    BN_CODQUA INT NULL,
+    BD_DATA DATE NULL,
+    BN_CODHOR INT NULL,
+    BN_CODASS1 INT NULL,
+    BN_CODASS2 INT NULL,
+    BN_CODASS3 INT NULL,
+    BN_CODASS4 INT NULL,
+    BC_HORARIO CHAR(8) NULL,
+    BC_HORARIOASS1 CHAR(8) NULL,
+    BC_HORARIOASS2 CHAR(8) NULL,
+    BC_HORARIOASS3 CHAR(8) NULL,
+    BC_HORARIOASS4 CHAR(8) NULL,
+    PRIMARY KEY (BN_CODRES),
+    KEY ix_reservas_data_quadra_horario (BD_DATA, BN_CODQUA, BN_CODHOR),
+    KEY ix_reservas_ass1_data (BN_CODASS1, BD_DATA),
+    KEY ix_reservas_ass2_data (BN_CODASS2, BD_DATA),
+    KEY ix_reservas_ass3_data (BN_CODASS3, BD_DATA),
+    KEY ix_reservas_ass4_data (BN_CODASS4, BD_DATA)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Alerts on a taken slot, served in BN_CODAVI order.
+CREATE TABLE tb_avisos (
+    BN_CODAVI INT UNSIGNED NOT NULL AUTO_INCREMENT,
+    BN_CODQUA INT NULL,
+    BD_DATA DATE NULL,
+    BN_CODHOR INT NULL,
+    BN_CODASS1 INT NULL,
+    BN_CODASS2 INT NULL,
+    BN_CODASS3 INT NULL,
+    BN_CODASS4 INT NULL,
+    PRIMARY KEY (BN_CODAVI),
+    KEY ix_avisos_horario (BD_DATA, BN_CODQUA, BN_CODHOR),
+    KEY ix_avisos_associado (BN_CODASS1, BD_DATA)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Ladder challenges: two rows d and d+1 per challenge, the second for the following slot.
+CREATE TABLE tb_desafios (
+    BN_CODDES INT NOT NULL AUTO_INCREMENT,
+    BD_DATA DATE NULL,
+    BN_CODQUA INT NULL,
+    BN_CODHOR INT NULL,
+    BN_CODASS1 INT NULL,
+    BN_CODASS2 INT NULL,
+    BC_ENCERRADO CHAR(1) NULL,
+    BC_1SETCODTEN1 CHAR(2) NULL,
+    BC_2SETCODTEN1 CHAR(2) NULL,
+    BC_3SETCODTEN1 CHAR(2) NULL,
+    BC_1SETCODTEN2 CHAR(2) NULL,
+    BC_2SETCODTEN2 CHAR(2) NULL,
+    BC_3SETCODTEN2 CHAR(2) NULL,
+    BC_STATUSCODTEN1 CHAR(1) NULL,
+    BC_STATUSCODTEN2 CHAR(1) NULL,
+    BC_DESISCODTEN1 CHAR(1) NULL,
+    BC_DESISCODTEN2 CHAR(1) NULL,
+    PRIMARY KEY (BN_CODDES),
+    KEY ix_desafios_data_quadra_horario (BD_DATA, BN_CODQUA, BN_CODHOR),
+    KEY ix_desafios_ass1_data (BN_CODASS1, BD_DATA),
+    KEY ix_desafios_ass2_data (BN_CODASS2, BD_DATA),
+    KEY ix_desafios_encerrado_data (BC_ENCERRADO, BD_DATA)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Shape of the ladder pyramid: the row of each position.
+CREATE TABLE tb_piramide (
+    BN_POSICAO INT NOT NULL,
+    BN_LINHA INT NULL,
+    PRIMARY KEY (BN_POSICAO)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Complaints between members; BC_MOTIVO "1", "2" or "3"; BC_LIBERA "N" until the club clears it.
+CREATE TABLE tb_denuncias (
+    BN_CODDEN INT UNSIGNED NOT NULL AUTO_INCREMENT,
+    BN_CODASS INT NULL,
+    BN_CODASSDEN INT NULL,
+    BC_MOTIVO VARCHAR(10) NULL,
+    BC_OBSERVACAO TEXT NULL,
+    BD_NODIA DATE NULL,
+    BD_DATDEN DATE NULL,
+    BC_LIBERA CHAR(1) NULL,
+    PRIMARY KEY (BN_CODDEN),
+    KEY ix_denuncias_denunciado (BN_CODASSDEN, BC_LIBERA),
+    KEY ix_denuncias_autor (BN_CODASS, BN_CODASSDEN)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Club parameters. Row BN_CODEMP = 1 is the schedule lock: every writer of the booking agenda
+-- selects it FOR UPDATE first.
+CREATE TABLE tb_parametros (
+    BN_CODEMP INT NOT NULL,
+    PRIMARY KEY (BN_CODEMP)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+INSERT INTO tb_parametros (BN_CODEMP) VALUES (1);
