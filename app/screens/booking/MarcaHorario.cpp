@@ -4,12 +4,10 @@
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/Photos.h"
+#include "screens/common/SearchEdit.h"
 #include "screens/common/Theme.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 MarcaHorario::MarcaHorario(Screen* opener, BookingVariant variant)
@@ -28,15 +26,9 @@ MarcaHorario::MarcaHorario(Screen* opener, BookingVariant variant)
     header_ = new QLabel(content());
     header_->setFont(Theme::font(14, true));
     layout_->addWidget(header_);
-    auto* searchRow = new QHBoxLayout;
-    EdtPesquisa = new QLineEdit(content());
-    EdtPesquisa->setObjectName(QStringLiteral("EdtPesquisa"));
-    BtnPesquisa = new QToolButton(content());
-    BtnPesquisa->setObjectName(QStringLiteral("BtnPesquisa"));
-    BtnPesquisa->setText(QStringLiteral("Pesquisar"));
-    searchRow->addWidget(EdtPesquisa, 1);
-    searchRow->addWidget(BtnPesquisa);
-    layout_->addLayout(searchRow);
+    EdtPesquisa = new SearchEdit(QStringLiteral("EdtPesquisa"),
+                                 QStringLiteral("Nome ou matrícula"), content());
+    layout_->addWidget(EdtPesquisa);
     Lista = new BoundList(content(), 54);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->bind(&DM->QueryUsuarios);
@@ -46,8 +38,7 @@ MarcaHorario::MarcaHorario(Screen* opener, BookingVariant variant)
     ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
     ImgPadrao->hide();
 
-    connect(BtnPesquisa, &QToolButton::clicked, this, [this] { BtnPesquisaClick(); });
-    connect(EdtPesquisa, &QLineEdit::returnPressed, this, [this] { BtnPesquisaClick(); });
+    connect(EdtPesquisa, &SearchEdit::searchRequested, this, [this] { BtnPesquisaClick(); });
     connect(Lista, &BoundList::rowClicked, this, [this](int, const QString&) { MarcarHorario(); });
 }
 

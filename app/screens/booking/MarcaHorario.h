@@ -6,8 +6,7 @@
 
 class BoundList;
 class QLabel;
-class QLineEdit;
-class QToolButton;
+class SearchEdit;
 class QVBoxLayout;
 
 // What the booking screens of all sports share: the member search (`EdtPesquisa`, its search
@@ -29,8 +28,7 @@ protected:
     void clearSearch();
 
     QLabel* header_ = nullptr;
-    QLineEdit* EdtPesquisa = nullptr;
-    QToolButton* BtnPesquisa = nullptr;
+    SearchEdit* EdtPesquisa = nullptr;
     BoundList* Lista = nullptr;
     QLabel* ImgPadrao = nullptr;
     QVBoxLayout* layout_ = nullptr;

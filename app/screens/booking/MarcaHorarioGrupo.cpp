@@ -5,13 +5,13 @@
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/Photos.h"
+#include "screens/common/SearchEdit.h"
 #include "screens/common/SendMail.h"
 #include "screens/common/Theme.h"
 #include "session/ServerClock.h"
 #include "session/SessionState.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace BookingMessages;

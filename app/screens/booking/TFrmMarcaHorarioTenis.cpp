@@ -3,12 +3,12 @@
 #include "BookingMessages.h"
 #include "data/TDM.h"
 #include "screens/common/BoundList.h"
+#include "screens/common/SearchEdit.h"
 #include "screens/common/SendMail.h"
 #include "session/ServerClock.h"
 #include "session/SessionState.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 TFrmMarcaHorarioTenis::TFrmMarcaHorarioTenis(Screen* opener)
     : MarcaHorario(opener, BookingVariant::Tennis) {
