@@ -18,6 +18,7 @@
 #include <data/QueryCatalogue.h>
 #include <data/TDM.h>
 #include <resources/Pictures.h>
+#include <screens/common/PhoneWindow.h>
 #include <screens/common/Photos.h>
 #include <screens/common/TFrmMenuPrincipal.h>
 #include <screens/common/Theme.h>
@@ -198,11 +199,20 @@ void TFrmLogin::Timer1Timer() {
     }
     QPointer<TFrmLogin> self(this);
     CredentialStore::read(code, [self, code](std::optional<QString> password) {
-        if (self.isNull() || self->isClosing() || !password) {
+        TFrmLogin* login = self.data();
+        if (login == nullptr || !password) {
             return;
         }
-        self->LoginLembrado(code, *password);
+        login->LoginLembradoSeAberto(code, *password);
     });
+}
+
+void TFrmLogin::LoginLembradoSeAberto(const QString& code, const QString& password) {
+    // The member may have opened another screen or closed the app while the store answered.
+    if (isClosing() || PhoneWindow::instance()->top() != this) {
+        return;
+    }
+    LoginLembrado(code, password);
 }
 
 void TFrmLogin::LoginLembrado(const QString& code, const QString& password) {

@@ -39,6 +39,7 @@ private:
     void InicializaBanco();
     void LoginAtivo();
     void Timer1Timer();
+    void LoginLembradoSeAberto(const QString& code, const QString& password);
     void LoginLembrado(const QString& code, const QString& password);
     void BtnEntrarClick();
     void BtnConfiguraClick();

@@ -2,6 +2,8 @@
 
 #include "MenuScreens.h"
 
+#include <screens/booking/BookingScreens.h>
+
 // Each folder registers its screens in one function of its own; registration is explicit because
 // self-registering statics in a static library are dropped by the linker.
 void registerAllScreens() {
@@ -11,4 +13,5 @@ void registerAllScreens() {
     }
     done = true;
     registerMenuScreens();
+    registerBookingScreens();
 }

@@ -1,0 +1,167 @@
+// vorelia-flow: plays flow files (app/tests/flows/*.flow) against the real app, offscreen, with a
+// real MariaDB and a real secret store. See the flow format's description in the repository.
+//
+//   vorelia-flow [--db-host H --db-port P --db-user U --db-password W] [--shots DIR] FILE.flow...
+//
+// A folder argument plays every .flow file in it. Without --db-* options the server named by
+// VORELIA_DB_HOST/PORT and VORELIA_ADMIN_USER/PASSWORD is used when those are set, otherwise a
+// private server is started. Without a session bus a private one with an unlocked secret store is
+// started. Prints PASS/FAIL per file and "N passed, M failed"; exits 0 only when all passed.
+#include "FlowDatabase.h"
+#include "FlowPlayer.h"
+#include "FlowScript.h"
+#include "KeyringSession.h"
+#include "PrivateMariaDb.h"
+#include "TcpProxy.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+void say(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int usage() {
+    std::fputs("usage: vorelia-flow [--db-host H --db-port P --db-user U --db-password W] "
+               "[--shots DIR] FILE.flow|FOLDER...\n",
+               stderr);
+    return 2;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/vorelia-flow-run-XXXXXX"));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vorelia-flow"));
+
+    FlowDatabase::Server server;
+    QString shots;
+    QStringList files;
+    const QStringList args = QApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            return i + 1 < args.size() ? args[++i] : QString();
+        };
+        if (a == QStringLiteral("--db-host")) {
+            server.host = value();
+        } else if (a == QStringLiteral("--db-port")) {
+            server.port = value().toInt();
+        } else if (a == QStringLiteral("--db-user")) {
+            server.adminUser = value();
+        } else if (a == QStringLiteral("--db-password")) {
+            server.adminPassword = value();
+        } else if (a == QStringLiteral("--shots")) {
+            shots = QFileInfo(value()).absoluteFilePath();
+        } else if (a.startsWith(QStringLiteral("--"))) {
+            return usage();
+        } else if (QFileInfo(a).isDir()) {
+            const QDir dir(a);
+            for (const QString& f :
+                 dir.entryList({QStringLiteral("*.flow")}, QDir::Files, QDir::Name)) {
+                files << dir.absoluteFilePath(f);
+            }
+        } else {
+            files << QFileInfo(a).absoluteFilePath();
+        }
+    }
+    if (files.isEmpty()) {
+        return usage();
+    }
+    if (server.host.isEmpty() && !qEnvironmentVariableIsEmpty("VORELIA_DB_HOST") &&
+        !qEnvironmentVariableIsEmpty("VORELIA_ADMIN_USER")) {
+        server.host = qEnvironmentVariable("VORELIA_DB_HOST");
+        server.port = qEnvironmentVariableIntValue("VORELIA_DB_PORT");
+        server.adminUser = qEnvironmentVariable("VORELIA_ADMIN_USER");
+        server.adminPassword = qEnvironmentVariable("VORELIA_ADMIN_PASSWORD");
+    }
+
+    QString error;
+    std::unique_ptr<KeyringSession> keyring;
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        keyring = std::make_unique<KeyringSession>();
+        if (!keyring->start(&error)) {
+            say(QStringLiteral("vorelia-flow: no secret store: ") + error);
+            return 2;
+        }
+    }
+    std::unique_ptr<PrivateMariaDb> privateDb;
+    if (server.host.isEmpty()) {
+        privateDb = std::make_unique<PrivateMariaDb>();
+        if (!privateDb->start(&error)) {
+            say(QStringLiteral("vorelia-flow: no database server: ") + error);
+            return 2;
+        }
+        server = {privateDb->host(), privateDb->port(), privateDb->adminUser(),
+                  privateDb->adminPassword()};
+    }
+    int failed = 0;
+    int passed = 0;
+    {
+        FlowDatabase database;
+        if (!database.open(server, &error)) {
+            say(QStringLiteral("vorelia-flow: ") + error);
+            return 2;
+        }
+        TcpProxy proxy(server.host == QStringLiteral("localhost")
+                           ? "127.0.0.1"
+                           : server.host.toLatin1().constData(),
+                       static_cast<uint16_t>(server.port));
+        if (!proxy.start()) {
+            say(QStringLiteral("vorelia-flow: cannot start the relay to the database"));
+            return 2;
+        }
+        MailCatcher mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "handleUrl");
+        FlowEnvironment env;
+        env.database = &database;
+        env.proxy = &proxy;
+        env.mail = &mail;
+        env.shotsDir = shots;
+        env.failShotsDir =
+            shots.isEmpty() ? QDir::tempPath() + QStringLiteral("/vorelia-flow-shots") : shots;
+
+        for (const QString& file : files) {
+            std::optional<FlowScript> script = readFlowScript(file, &error);
+            const QString name = QFileInfo(file).completeBaseName();
+            if (!script) {
+                say(QStringLiteral("FAIL %1: %2").arg(name, error));
+                ++failed;
+                continue;
+            }
+            QString failure;
+            {
+                FlowPlayer player(env, *script);
+                failure = player.play();
+            }
+            if (failure.isEmpty()) {
+                say(QStringLiteral("PASS ") + name);
+                ++passed;
+            } else {
+                say(QStringLiteral("FAIL %1: %2").arg(name, failure));
+                ++failed;
+            }
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    }
+    say(QStringLiteral("%1 passed, %2 failed").arg(passed).arg(failed));
+    privateDb.reset();
+    keyring.reset();
+    return failed == 0 ? 0 : 1;
+}
