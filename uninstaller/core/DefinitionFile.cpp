@@ -395,13 +395,16 @@ void ParseRunPrograms(const std::vector<std::u16string>& content, UninstallModel
 
 } // namespace
 
-void SplitDefinitionLines(const std::vector<std::u16string>& lines, UninstallModel& model) {
+void SplitDefinitionLines(std::vector<std::u16string> lines, UninstallModel& model) {
     model.generalLines.clear();
     model.fileList.clear();
     model.keepList.clear();
+    model.fileList.reserve(lines.size());
     bool inFiles = false;
-    for (const auto& raw : lines) {
-        const std::u16string upper = ToUpper(Trim(raw));
+    for (auto& raw : lines) {
+        // Only a line with "<" can hold a tag; most lines are file entries without one.
+        const std::u16string upper =
+            raw.find(u'<') == npos ? std::u16string() : ToUpper(Trim(raw));
         if (upper.find(u"<UNINSTALLFILES>") != npos) {
             inFiles = true;
             model.generalLines.push_back(raw);
@@ -413,7 +416,7 @@ void SplitDefinitionLines(const std::vector<std::u16string>& lines, UninstallMod
             continue;
         }
         if (!inFiles) {
-            model.generalLines.push_back(raw);
+            model.generalLines.push_back(std::move(raw));
             continue;
         }
         if (raw.starts_with(u"KEEP:")) {
@@ -424,7 +427,9 @@ void SplitDefinitionLines(const std::vector<std::u16string>& lines, UninstallMod
             }
             continue;
         }
-        auto entry = Trim(raw);
+        const bool trimmed = !raw.empty() && raw.front() != u' ' && raw.front() != u'\t' &&
+                             raw.back() != u' ' && raw.back() != u'\t';
+        std::u16string entry = trimmed ? std::move(raw) : Trim(raw);
         if (entry.empty()) {
             continue;
         }
@@ -442,7 +447,7 @@ Status ReadDefinitionFile(WindowsSystem& os, const std::u16string& path, Uninsta
     if (!file.ok()) {
         return file.status();
     }
-    SplitDefinitionLines(file.value().lines, model);
+    SplitDefinitionLines(std::move(file.value().lines), model);
     model.codePage = file.value().codePage;
     return Status::Success();
 }

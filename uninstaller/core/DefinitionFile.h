@@ -22,7 +22,7 @@ inline constexpr char16_t kMissingInformationText[] =
 using UniformRandom = std::function<double()>;
 
 // Sorts the lines of a definition file into general lines, the file list and the keep list.
-void SplitDefinitionLines(const std::vector<std::u16string>& lines, UninstallModel& model);
+void SplitDefinitionLines(std::vector<std::u16string> lines, UninstallModel& model);
 
 // Clears the file's attributes, reads it (byte-order mark) and splits its lines into the model.
 Status ReadDefinitionFile(WindowsSystem& os, const std::u16string& path, UninstallModel& model);
