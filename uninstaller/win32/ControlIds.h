@@ -1,13 +1,13 @@
 #pragma once
 
-// Control ids of the uninstaller's windows, by control name. A name that occurs in several windows
+// Control ids of the uninstaller's windows, by control name (the white band of the modern look is
+// painted by its window and has no id). A name that occurs in several windows
 // (Label1, Picture1, Command1 ...) has the same id everywhere. The case runner and its helper
 // programs include this list too, so a case names a button the way the window code does.
 //
 // One line per control: X(name, id).
 #define OMBRIX_CONTROL_IDS(X)                                                                     \
     X(Picture1, 1001)                                                                             \
-    X(Shape1, 1002)                                                                               \
     X(Label1, 1003)                                                                               \
     X(Label2, 1004)                                                                               \
     X(lblUninstallTitle, 1010)                                                                    \

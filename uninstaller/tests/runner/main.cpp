@@ -51,12 +51,15 @@ void DetachUserFolders(const fs::path& prefix) {
     }
 }
 
+// Wine's own fonts (Tahoma, Marlett for the title-bar buttons ...) and the CJK font the font link
+// names. Not Wine's Tahoma Bold: with it in the Fonts folder Wine 8 renders bold Tahoma as
+// regular; without it, bold Tahoma is drawn emboldened from the regular face.
 bool CopyFonts(const fs::path& prefix) {
     std::error_code error;
     const fs::path fonts = prefix / "drive_c" / "windows" / "Fonts";
     fs::create_directories(fonts, error);
     for (const auto& entry : fs::directory_iterator("/usr/share/wine/fonts", error))
-        if (entry.path().extension() == ".ttf")
+        if (entry.path().extension() == ".ttf" && entry.path().filename() != "tahomabd.ttf")
             fs::copy_file(entry.path(), fonts / entry.path().filename(),
                           fs::copy_options::overwrite_existing, error);
     const fs::path cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
@@ -101,14 +104,19 @@ bool PreparePrefix(const std::string& prefix, const std::string& home, RunnerSet
         std::cerr << "ombrix-case: wineserver -p failed\n";
         return false;
     }
-    std::vector<std::string> commands{"folders"};
-    if (!reuse)
-        commands.insert(commands.begin(),
-                        "reg-set\t" +
-                            ProbeField("HKLM[64]\\Software\\Microsoft\\Windows NT\\"
-                                       "CurrentVersion\\FontLink\\SystemLink") +
-                            "\tTahoma\tmulti_sz\t" +
-                            ProbeField("wqy-microhei.ttc,WenQuanYi Micro Hei"));
+    std::vector<std::string> commands;
+    if (!reuse) {
+        // CJK glyphs through Tahoma's font link.
+        commands.push_back("reg-set\t" +
+                           ProbeField("HKLM[64]\\Software\\Microsoft\\Windows NT\\"
+                                      "CurrentVersion\\FontLink\\SystemLink") +
+                           "\tTahoma\tmulti_sz\t" +
+                           ProbeField("wqy-microhei.ttc,WenQuanYi Micro Hei"));
+        // Xvfb has no window manager: Wine draws title bars and borders itself.
+        commands.push_back("reg-set\t" + ProbeField("HKCU\\Software\\Wine\\X11 Driver") +
+                           "\tDecorated\tsz\tN");
+    }
+    commands.push_back("folders");
     std::vector<std::string> answers;
     const bool probed = session.Probe(settings.helperDir + "/ombrix-probe.exe", commands, answers);
     session.StopServer();

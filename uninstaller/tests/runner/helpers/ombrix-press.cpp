@@ -6,7 +6,8 @@
 //   ombrix-press title WINDOW           wait for the window, print its texts
 //   ombrix-press box TITLE BUTTON       wait for a system message box, print its texts, press
 //                                       OK, Yes, No or Cancel
-//   ombrix-press idle WINDOW            wait until the window has painted (before a screenshot)
+//   ombrix-press idle [WINDOW]          wait until the window (or every visible window) has
+//                                       painted, before a screenshot
 //   ombrix-press windows                list the visible top-level windows
 //
 // Texts are printed as "title<TAB>text" and "control<TAB>name<TAB>text" lines (escaped). Waits
@@ -113,6 +114,12 @@ void WaitIdle(HWND window) {
     }
 }
 
+BOOL CALLBACK IdleWindow(HWND window, LPARAM) {
+    if (IsWindowVisible(window))
+        WaitIdle(window);
+    return TRUE;
+}
+
 std::wstring NameOfId(int id) {
     for (const ControlIds::NamedId& entry : ControlIds::kAll)
         if (entry.id == id)
@@ -207,6 +214,10 @@ int wmain(int argc, wchar_t** argv) {
             return Fail(std::wstring(L"no window ") + argv[2]);
         WaitIdle(window);
         PrintTexts(window);
+        return 0;
+    }
+    if (command == L"idle" && argc == 2) {
+        EnumWindows(IdleWindow, 0);
         return 0;
     }
     if (command == L"windows") {

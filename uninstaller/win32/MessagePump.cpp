@@ -1,0 +1,41 @@
+#include "win32/MessagePump.h"
+
+namespace ombrix::win32 {
+
+void DispatchWithNavigation(MSG& message) {
+    HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && IsDialogMessageW(root, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+void WaitPumping(HANDLE object, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DWORD remaining = INFINITE;
+        if (milliseconds != INFINITE) {
+            const DWORD elapsed = GetTickCount() - start;
+            if (elapsed >= milliseconds)
+                return;
+            remaining = milliseconds - elapsed;
+        }
+        const DWORD count = object != nullptr ? 1 : 0;
+        const DWORD woke = MsgWaitForMultipleObjects(count, object != nullptr ? &object : nullptr,
+                                                     FALSE, remaining, QS_ALLINPUT);
+        if (object != nullptr && woke == WAIT_OBJECT_0)
+            return;
+        if (woke == WAIT_FAILED)
+            return;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            DispatchWithNavigation(message);
+        }
+    }
+}
+
+} // namespace ombrix::win32

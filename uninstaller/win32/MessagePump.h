@@ -1,0 +1,14 @@
+#pragma once
+
+#include "win32/WindowsHeaders.h"
+
+namespace ombrix::win32 {
+
+// Waits for the object (or only for the time, with no object) while the program's windows keep
+// working: messages that arrive meanwhile are dispatched.
+void WaitPumping(HANDLE object, DWORD milliseconds);
+
+// Dispatches one message, letting the window of its dialog handle keyboard navigation.
+void DispatchWithNavigation(MSG& message);
+
+} // namespace ombrix::win32

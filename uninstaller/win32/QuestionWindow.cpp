@@ -1,0 +1,90 @@
+#include "win32/QuestionWindow.h"
+
+#include "ui/FontSelection.h"
+#include "win32/ControlIds.h"
+#include "win32/MessagePump.h"
+#include "win32/WideText.h"
+
+namespace ombrix::win32 {
+
+namespace {
+
+// Design values of UninstQuestion, in twips.
+constexpr int kClientWidth = 6705;
+constexpr int kClientHeight = 1755;
+constexpr TwipsRect kPicture{120, 120, 720, 720};
+constexpr TwipsRect kLabel{1080, 120, 5490, 855};
+constexpr TwipsRect kYes{3120, 1200, 1695, 450};
+constexpr TwipsRect kNo{4920, 1200, 1695, 450};
+constexpr TwipsRect kBand{0, 0, 6735, 1095};
+
+} // namespace
+
+QuestionWindow::QuestionWindow(HINSTANCE instance, const QuestionWindowModel& model,
+                               QuestionWindowEvents& events)
+    : RoleWindow(instance, L"UninstQuestion", model.look), model_(model), events_(events) {}
+
+void QuestionWindow::Run(const std::function<void(HWND)>& created) {
+    if (!Create(Wide(model_.title), kClientWidth, kClientHeight, nullptr, InTaskbar::Yes))
+        return;
+    const bool modern = model_.look == WindowLook::Modern;
+    SetBand(kBand);
+    SetPicture(modern ? L"WIN7QUESTION" : L"XPQUESTION", modern ? 2 : 4, ControlIds::Picture1,
+               kPicture);
+    label_ = AddLabel(ControlIds::lblUninstallTitle, Wide(model_.label), kLabel, OnBand::Yes);
+    yes_ = AddButton(ControlIds::cmdUninstallYes, Wide(model_.yesText), kYes);
+    no_ = AddButton(ControlIds::cmdUninstallNo, Wide(model_.noText), kNo);
+    for (HWND control : {label_, yes_, no_}) {
+        auto font = std::make_unique<WindowFont>(control, FontWeight::Normal);
+        ApplyFont(*font, control == label_ ? model_.labelFont : model_.buttonFont);
+        fonts_.push_back(std::move(font));
+    }
+    ShowWindow(yes_, SW_SHOWNA);
+    ShowWindow(no_, SW_SHOWNA);
+    CentreOnScreen();
+    created(window_);
+
+    ShowWindow(window_, SW_SHOWNORMAL);
+    // To the front: top-most for a moment, then back among the others.
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window_);
+    SetFocus(yes_);
+
+    MSG message;
+    while (!done_) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0)
+            break;
+        DispatchWithNavigation(message);
+    }
+}
+
+void QuestionWindow::ShowWorking(const std::u16string& label) {
+    if (window_ == nullptr)
+        return;
+    SetWindowTextW(label_, Wide(label).c_str());
+    ShowWindow(yes_, SW_HIDE);
+    ShowWindow(no_, SW_HIDE);
+    UpdateWindow(window_);
+}
+
+void QuestionWindow::OnCommand(int id) {
+    if (id == ControlIds::cmdUninstallYes)
+        events_.OnYes(*this);
+    else if (id == ControlIds::cmdUninstallNo)
+        events_.OnNo();
+}
+
+void QuestionWindow::OnCloseBox() {
+    if (events_.OnClose(CloseReason::CloseBox) == CloseAnswer::Allow && window_ != nullptr)
+        DestroyWindow(window_);
+}
+
+void QuestionWindow::OnEndSession() {
+    (void)events_.OnClose(CloseReason::Other);
+    if (window_ != nullptr)
+        DestroyWindow(window_);
+}
+
+} // namespace ombrix::win32
