@@ -1,0 +1,233 @@
+// The data module's behaviour where it matters to the screens: one parameter used several
+// times, the rules of the day schedule, the two rows of a challenge, the server clock, the exact
+// password comparison and Unicode texts.
+#include "DataTestClub.h"
+#include "data/QueryCatalogue.h"
+#include "data/StatementText.h"
+#include "session/DeviceClock.h"
+#include "session/ServerClock.h"
+#include "session/SessionState.h"
+
+#include <QtTest>
+
+class tst_DataModule : public QObject {
+    Q_OBJECT
+
+private:
+    DataTestClub club_;
+
+    QList<int> agendaSlots(const QDate& date, int court) {
+        Query& q = club_.dm->QueryAgendaHorario;
+        q.close();
+        q.setDate(QStringLiteral("DATA"), date);
+        q.setInteger(QStringLiteral("QUADRA"), court);
+        QList<int> found;
+        if (!q.open()) {
+            qWarning("%s", qPrintable(q.lastError().text));
+            return {-1};
+        }
+        for (q.first(); !q.eof(); q.next()) {
+            found.append(q.integer(QStringLiteral("BN_CODHOR")));
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(club_.setUp(QStringLiteral("datamodule"))); }
+    void cleanupTestCase() {
+        DM = nullptr;
+        club_.tearDown();
+    }
+
+    void namedParametersAreFoundOutsideQuotesOnly() {
+        const StatementText s = StatementText::parse(
+            QStringLiteral("SELECT ':X', \"a:B\", `c:D` FROM t WHERE a=:DATA AND b=:DATA -- :E\n"
+                           " AND c=:DATAAUX /* :F */ AND d=:data_2"));
+        QCOMPARE(s.occurrences, QStringList({"DATA", "DATA", "DATAAUX", "DATA_2"}));
+        QCOMPARE(s.uniqueNames(), QStringList({"DATA", "DATAAUX", "DATA_2"}));
+        QVERIFY(s.positional.contains(QStringLiteral("a=? AND b=?")));
+        QVERIFY(s.positional.contains(QStringLiteral("':X'")));
+    }
+
+    void dayScheduleAppliesEveryRuleWithTheOneDate_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("court");
+        QTest::addColumn<QList<int>>("expected");
+        // 2024-03-12: 102/103 open challenge, 104 inactive teacher ("N"), 107 closed, 108 type 4
+        // left out; 105 (teacher without status), 106 (active), 109 (withdrawn challenge) kept.
+        QTest::newRow("the day under test")
+            << QDate(2024, 3, 12) << 1 << QList<int>{101, 105, 106, 109, 110};
+        // A week later the challenge and the closure are gone and 101 is closed instead.
+        QTest::newRow("a week later")
+            << QDate(2024, 3, 19) << 1 << QList<int>{102, 103, 105, 106, 107, 109, 110};
+        QTest::newRow("the weekday follows the date")
+            << QDate(2024, 3, 13) << 1 << QList<int>{111};
+        QTest::newRow("blocked court") << QDate(2024, 3, 12) << 2 << QList<int>{};
+    }
+    void dayScheduleAppliesEveryRuleWithTheOneDate() {
+        QFETCH(QDate, date);
+        QFETCH(int, court);
+        QFETCH(QList<int>, expected);
+        QCOMPARE(agendaSlots(date, court), expected);
+    }
+
+    void dayScheduleShowsTheBookingOfThatDayOnly() {
+        Query& q = club_.dm->QueryAgendaHorario;
+        QCOMPARE(agendaSlots(QDate(2024, 3, 12), 1).last(), 110);
+        q.setCurrentRow(q.rowCount() - 1);
+        QCOMPARE(q.text(QStringLiteral("MARCADO")), QStringLiteral("10:00:00"));
+        QCOMPARE(q.text(QStringLiteral("ASSOCIADO2")), QStringLiteral("Bruno Lima"));
+        QCOMPARE(q.text(QStringLiteral("EMAIL2")), QStringLiteral("bruno@example.com"));
+        // Slot 101 has a booking on 2024-03-05, not on the 12th.
+        q.first();
+        QCOMPARE(q.integer(QStringLiteral("BN_CODHOR")), 101);
+        QVERIFY(q.isNull(QStringLiteral("MARCADO")));
+        QVERIFY(q.isNull(QStringLiteral("BN_CODRES")));
+        QVERIFY(q.isNull(QStringLiteral("ASSOCIADO1")));
+    }
+
+    void excludingAChallengeRemovesItsTwoRowsOnly() {
+        TestDatabase& db = *club_.db;
+        Query& q = club_.dm->QueryExcluirDesafio;
+        q.close();
+        q.setInteger(QStringLiteral("CODDES"), 5);
+        QVERIFY2(q.execute(), qPrintable(q.lastError().text));
+        QCOMPARE(q.rowsAffected(), 2);
+        const QVariant left = db.scalar(
+            QStringLiteral("SELECT GROUP_CONCAT(BN_CODDES ORDER BY BN_CODDES) FROM tb_desafios"));
+        QCOMPARE(left.toString(), QStringLiteral("1,2,3,4,7,8"));
+        QVERIFY(db.run(QStringLiteral(
+            "INSERT INTO tb_desafios (BN_CODDES, BD_DATA, BN_CODQUA, BN_CODHOR, BN_CODASS1, "
+            "BN_CODASS2, BC_ENCERRADO) VALUES (5, '2024-03-20', 1, 102, 1003, 1001, 'S'), "
+            "(6, '2024-03-20', 1, 103, 1003, 1001, 'S')")));
+    }
+
+    void loginComparesThePasswordExactly_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("as stored") << "1001"
+                                   << "segredo" << true;
+        QTest::newRow("other case") << "1001"
+                                    << "SEGREDO" << false;
+        QTest::newRow("trailing blank typed") << "1001"
+                                              << "segredo " << false;
+        QTest::newRow("stored trailing blank, typed") << "1002"
+                                                      << "Xy12 " << true;
+        QTest::newRow("stored trailing blank, not typed") << "1002"
+                                                          << "Xy12" << false;
+        QTest::newRow("accent is not the letter") << "1001"
+                                                  << "ségredo" << false;
+        QTest::newRow("other member's password") << "1002"
+                                                 << "segredo" << false;
+        QTest::newRow("empty") << "1001"
+                               << "" << false;
+    }
+    void loginComparesThePasswordExactly() {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        Query& q = club_.dm->QueryLogin;
+        q.close();
+        q.setText(QStringLiteral("CODIGO"), code);
+        q.setText(QStringLiteral("SENHA"), password);
+        QVERIFY2(q.open(), qPrintable(q.lastError().text));
+        QCOMPARE(q.hasRows(), accepted);
+        if (accepted) {
+            QCOMPARE(q.text(QStringLiteral("CODUSU")), code);
+        }
+    }
+
+    void serverClockIsTheServersNotTheDevices() {
+        DM = club_.dm.get();
+        DeviceClock::setFixed(QDateTime(QDate(2031, 1, 1), QTime(3, 0)));
+        SincronizaHorario();
+        QCOMPARE(session().DataServidor, QStringLiteral("2024-03-12 09:00:00"));
+        // The clock set for the session holds after a reconnect too.
+        QVERIFY(club_.dm->ConexaoServidor.setSessionInit(
+            {QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-03-10 21:00:00')")}));
+        club_.dm->ConexaoServidor.disconnect();
+        SincronizaHorario();
+        QCOMPARE(session().DataServidor, QStringLiteral("2024-03-10 21:00:00"));
+        QCOMPARE(bookingDate(session().DataServidor), QDate(2024, 3, 11));
+        QVERIFY(club_.dm->ConexaoServidor.setSessionInit(
+            {QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-03-12 09:00:00')")}));
+        DeviceClock::reset();
+    }
+
+    void failedClockRefreshLeavesTheClockEmpty() {
+        DM = club_.dm.get();
+        session().DataServidor = QStringLiteral("2024-03-12 09:00:00");
+        Query& q = club_.dm->QueryHoraAtual;
+        q.setStatement(QStringLiteral("SELECT no_such_column AS DATASERVER"));
+        SincronizaHorario();
+        QVERIFY(session().DataServidor.isEmpty());
+        q.setStatement(QueryCatalogue::horaAtual());
+    }
+
+    void unicodeTextsAndPicturesRoundTrip() {
+        const QString nick = QStringLiteral("Zoë 🎾 Ação");
+        QByteArray picture(70000, '\0'); // larger than a plain BLOB holds
+        for (int i = 0; i < picture.size(); ++i) {
+            picture[i] = static_cast<char>(i * 7);
+        }
+        Query& u = club_.dm->QueryAlteraUsuario;
+        u.setStatement(QueryCatalogue::alteraUsuarioSemSenha());
+        u.setBlob(QStringLiteral("FOTO"), picture);
+        u.setText(QStringLiteral("APELIDO"), nick);
+        u.setText(QStringLiteral("TELEFONE"), QString());
+        u.setText(QStringLiteral("EMAIL"), QStringLiteral("ana@example.com"));
+        u.setText(QStringLiteral("NASCIMENTO"), QStringLiteral("1990/05/01"));
+        u.setText(QStringLiteral("SEXO"), QStringLiteral("F"));
+        u.setText(QStringLiteral("CODUSU"), QStringLiteral("1001"));
+        QVERIFY2(u.execute(), qPrintable(u.lastError().text));
+        Query& f = club_.dm->QueryFichaUsuario;
+        f.close();
+        f.setText(QStringLiteral("CODUSU"), QStringLiteral("1001"));
+        QVERIFY(f.open());
+        QCOMPARE(f.text(QStringLiteral("BC_APELIDO")), nick);
+        QCOMPARE(f.blob(QStringLiteral("BM_FOTO")), picture);
+        QCOMPARE(f.date(QStringLiteral("BD_NASCIM")), QDate(1990, 5, 1));
+        QCOMPARE(f.text(QStringLiteral("BC_TELEFONE")), QString()); // empty text, not null
+        QVERIFY(!f.isNull(QStringLiteral("BC_TELEFONE")));
+        QVERIFY(f.isNull(QStringLiteral("NO_SUCH_COLUMN")));
+        f.next();
+        QVERIFY(f.eof());
+        QVERIFY(f.text(QStringLiteral("BC_NOME")).isEmpty());
+    }
+
+    void aStatementErrorIsReportedAndTheNextCallWorks() {
+        Query& q = club_.dm->QueryPosicaoRanking;
+        q.setStatement(
+            QStringLiteral("SELECT BN_POSICAO FROM tb_nao_existe WHERE BN_CODASS=:CODASS"));
+        q.setInteger(QStringLiteral("CODASS"), 1001);
+        QVERIFY(!q.open());
+        QCOMPARE(q.lastError().nativeCode, 1146);
+        QVERIFY(!q.hasRows());
+        q.setStatement(QueryCatalogue::posicaoRanking());
+        q.setInteger(QStringLiteral("CODASS"), 1001);
+        QVERIFY(q.open());
+        QCOMPARE(q.integer(QStringLiteral("BN_POSICAO")), 1);
+    }
+
+    void aHeldScheduleLockIsReportedWithinSeconds() {
+        // Another member's booking holds the lock; ours gives up after the session's lock wait.
+        TDM other(club_.db->appSettings());
+        QVERIFY(other.ConexaoServidor.startTransaction());
+        QVERIFY(other.QueryBloqueio.open());
+        QVERIFY(club_.dm->ConexaoServidor.startTransaction());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!club_.dm->QueryBloqueio.open());
+        QCOMPARE(club_.dm->QueryBloqueio.lastError().nativeCode, 1205);
+        QVERIFY(clock.elapsed() < 8000);
+        club_.dm->ConexaoServidor.rollback();
+        other.ConexaoServidor.rollback();
+        QVERIFY(club_.dm->ConexaoServidor.startTransaction());
+        QVERIFY(club_.dm->QueryBloqueio.open());
+        QVERIFY(club_.dm->ConexaoServidor.commit());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DataModule)
+#include "tst_DataModule.moc"

@@ -1,0 +1,132 @@
+// A live data module against a server of its own that goes away, hangs and comes back: every
+// call fails within a few seconds with an error the screen can report, nothing crashes, and the
+// first call after the server is back works.
+#include "PrivateServer.h"
+#include "TestDatabase.h"
+#include "data/TDM.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Generous against the 4 s timeouts of the connection: a correctness bound, not a benchmark.
+constexpr qint64 boundMs = 8000;
+
+} // namespace
+
+class tst_Reliability : public QObject {
+    Q_OBJECT
+
+private:
+    PrivateServer server_;
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TDM> dm_;
+
+    // Runs the server clock query and returns whether it worked, checking the time bound.
+    bool clockCall(const char* what) {
+        Query& q = dm_->QueryHoraAtual;
+        q.close();
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok =
+            q.open() && q.hasRows() && q.text(QStringLiteral("DATASERVER")).size() == 19;
+        const qint64 ms = clock.elapsed();
+        qInfo("%s: %s after %lld ms (%d %s)", what, ok ? "answered" : "failed", ms,
+              q.lastError().nativeCode, qPrintable(q.lastError().text));
+        if (ms >= boundMs) {
+            qWarning("%s took %lld ms", what, ms);
+            return false;
+        }
+        return ok;
+    }
+
+    bool failsReportably(const char* what) {
+        const bool ok = clockCall(what);
+        const DbError& e = dm_->QueryHoraAtual.lastError();
+        return !ok && !e.text.isEmpty();
+    }
+
+    // The call failed within the bound (clockCall returns false for a slow answer as well).
+    bool failedInTime(const char* what) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool failed = failsReportably(what);
+        return failed && clock.elapsed() < boundMs;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(server_.start(), qPrintable(server_.errorText()));
+        db_ = std::make_unique<TestDatabase>(server_.admin(), QStringLiteral("vt_reliability"));
+        QVERIFY2(db_->setUp(TestDatabase::Central::Fresh), qPrintable(db_->lastError()));
+        dm_ = std::make_unique<TDM>(db_->appSettings());
+        QVERIFY(clockCall("first call"));
+    }
+    void cleanupTestCase() {
+        dm_.reset();
+        db_.reset();
+        server_.stop();
+    }
+
+    void hungServerFailsEachCallInTimeAndRecovers() {
+        QVERIFY(clockCall("before the hang"));
+        QVERIFY(server_.pause());
+        QVERIFY(failedInTime("hung, connected"));
+        QVERIFY(failedInTime("hung, reconnecting"));
+        QVERIFY(!dm_->ConexaoServidor.connect());
+        QVERIFY(server_.resume());
+        QVERIFY(clockCall("after the hang"));
+    }
+
+    void stoppedServerFailsAtOnceAndTheFirstCallAfterRestartWorks() {
+        QVERIFY(clockCall("before the stop"));
+        server_.stop();
+        QVERIFY(failedInTime("stopped"));
+        QVERIFY(failedInTime("stopped, again"));
+        QVERIFY2(server_.restart(), qPrintable(server_.errorText()));
+        QVERIFY(clockCall("after the restart"));
+    }
+
+    void serverRestartedWhileIdleIsNotNoticedByTheMember() {
+        QVERIFY(clockCall("before the idle restart"));
+        QVERIFY(dm_->ConexaoServidor.isConnected());
+        server_.stop();
+        QVERIFY2(server_.restart(), qPrintable(server_.errorText()));
+        QVERIFY(clockCall("first call after the idle restart"));
+        Query& q = dm_->QueryBloqueio;
+        QVERIFY(dm_->ConexaoServidor.startTransaction());
+        QVERIFY(q.open());
+        QVERIFY(dm_->ConexaoServidor.commit());
+    }
+
+    void hangInsideABookingTransactionIsReported() {
+        QVERIFY(dm_->ConexaoServidor.startTransaction());
+        QVERIFY(dm_->QueryBloqueio.open());
+        QVERIFY(server_.pause());
+        Query& insert = dm_->QueryMarcarHorario;
+        insert.close();
+        insert.setInteger(QStringLiteral("QUADRA"), 1);
+        insert.setDate(QStringLiteral("DATA"), QDate(2024, 3, 12));
+        insert.setInteger(QStringLiteral("CODHOR"), 101);
+        insert.setInteger(QStringLiteral("CODASS1"), 1001);
+        insert.setInteger(QStringLiteral("CODASS2"), 1002);
+        insert.setText(QStringLiteral("HORARIO"), QStringLiteral("09:00:00"));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!insert.execute());
+        QVERIFY(clock.elapsed() < boundMs);
+        QVERIFY(!insert.lastError().text.isEmpty());
+        clock.restart();
+        QVERIFY(!dm_->ConexaoServidor.commit());
+        dm_->ConexaoServidor.rollback();
+        QVERIFY(clock.elapsed() < boundMs);
+        QVERIFY(server_.resume());
+        QVERIFY(clockCall("after the hang in a transaction"));
+        // The server rolled the half-done booking back.
+        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")).toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Reliability)
+#include "tst_Reliability.moc"
