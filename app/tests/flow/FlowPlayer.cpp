@@ -620,8 +620,15 @@ FlowPlayer::Outcome FlowPlayer::stepDb(const FlowStep& s) {
 // ---------------------------------------------------------------- acting
 
 FlowPlayer::Outcome FlowPlayer::stepStart() {
+    if (started_ && !AppEntry::ended()) {
+        return Failure{QStringLiteral("the app ended before it starts again"), describeTop()};
+    }
     if (started_) {
-        return Failure{QStringLiteral("one start per file"), QStringLiteral("a second start")};
+        // A new run of the program: nothing survives but Clube.ini, the secret store and the
+        // database.
+        AppEntry::tearDown();
+        settle();
+        session().reset();
     }
     started_ = true;
     ConnectionSettings settings;
@@ -635,9 +642,8 @@ FlowPlayer::Outcome FlowPlayer::stepStart() {
     const bool ready = waitFor(
         [] {
             const TFrmLogin* login = FrmLogin.data();
-            return AppEntry::ended() ||
-                   (login != nullptr && login->isVisible() && login->firstTickDone() &&
-                    CredentialStore::pendingJobs() == 0);
+            return AppEntry::ended() || (login != nullptr && login->firstTickDone() &&
+                                         CredentialStore::pendingJobs() == 0);
         },
         10000);
     if (!ready) {
