@@ -185,7 +185,8 @@ public:
             helper.Kill();
         parent_.Kill();
         session_.StopServer();
-        (void)RunProgram({"rm", "-rf", work_}, session_.Environment(), 120s);
+        Subprocess::Environment plain{{"PATH", session_.Environment().at("PATH")}};
+        (void)RunProgram({"rm", "-rf", work_}, plain, 120s);
     }
 
 private:

@@ -42,6 +42,9 @@ bool Subprocess::Start(const std::vector<std::string>& argv, const Environment& 
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const auto home = env.find("HOME");
+    if (home != env.end())
+        posix_spawn_file_actions_addchdir_np(&actions, home->second.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Own process group, so that a terminal's Ctrl+C reaches the runner first.

@@ -20,7 +20,8 @@ public:
     Subprocess& operator=(Subprocess&& other) noexcept;
     ~Subprocess();
 
-    // Starts argv[0] (searched in PATH) with exactly this environment.
+    // Starts argv[0] (searched in PATH) with exactly this environment, in the folder given by
+    // the environment's HOME (so nothing started here works in the runner's own folder).
     [[nodiscard]] bool Start(const std::vector<std::string>& argv, const Environment& env,
                              const std::string& stderrFile = "/dev/null");
 

@@ -51,6 +51,17 @@ std::wstring ArgumentsAfterProgram() {
     return line;
 }
 
+// The folder of the command line's program (its first word, quoted or not).
+std::wstring ProgramFolder(const std::wstring& command) {
+    std::wstring program;
+    if (!command.empty() && command[0] == L'"')
+        program = command.substr(1, command.find(L'"', 1) - 1);
+    else
+        program = command.substr(0, command.find(L' '));
+    const size_t slash = program.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
+}
+
 std::wstring CommandFromFile(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               0, nullptr);
@@ -96,8 +107,10 @@ int wmain() {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
+    // The launcher starts in its own folder, as from a shortcut.
+    const std::wstring folder = ProgramFolder(command);
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &info)) {
+                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         helper::Err(L"ombrix-parent: cannot start: " + std::to_wstring(GetLastError()));
         return 122;
     }

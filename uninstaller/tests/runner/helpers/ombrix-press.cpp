@@ -114,6 +114,12 @@ void WaitIdle(HWND window) {
     }
 }
 
+BOOL CALLBACK CountVisible(HWND window, LPARAM count) {
+    if (IsWindowVisible(window))
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
 BOOL CALLBACK IdleWindow(HWND window, LPARAM) {
     if (IsWindowVisible(window))
         WaitIdle(window);
@@ -217,6 +223,14 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (command == L"idle" && argc == 2) {
+        // A screenshot wants something to show: wait for a first window.
+        const DWORD start = GetTickCount();
+        int visible = 0;
+        while (visible == 0 && GetTickCount() - start < Timeout()) {
+            EnumWindows(CountVisible, reinterpret_cast<LPARAM>(&visible));
+            if (visible == 0)
+                Sleep(25);
+        }
         EnumWindows(IdleWindow, 0);
         return 0;
     }

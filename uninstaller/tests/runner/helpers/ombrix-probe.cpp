@@ -17,6 +17,7 @@
 
 #include <shlobj.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -81,11 +82,18 @@ std::wstring ShellFolder(int csidl) {
 std::wstring Folders() {
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
-    return L"folders\tTEMP=" + WithoutTrailingSlash(temp) + L"\tSYSTEM=" +
-           ShellFolder(CSIDL_SYSTEM) + L"\tWINDOWS=" + ShellFolder(CSIDL_WINDOWS) +
-           L"\tPROGRAMFILES=" + ShellFolder(CSIDL_PROGRAM_FILES) + L"\tCOMMONAPPDATA=" +
-           ShellFolder(CSIDL_COMMON_APPDATA) + L"\tLOCALAPPDATA=" +
-           ShellFolder(CSIDL_LOCAL_APPDATA);
+    const std::pair<const wchar_t*, std::wstring> folders[] = {
+        {L"TEMP", WithoutTrailingSlash(temp)},
+        {L"SYSTEM", ShellFolder(CSIDL_SYSTEM)},
+        {L"WINDOWS", ShellFolder(CSIDL_WINDOWS)},
+        {L"PROGRAMFILES", ShellFolder(CSIDL_PROGRAM_FILES)},
+        {L"COMMONAPPDATA", ShellFolder(CSIDL_COMMON_APPDATA)},
+        {L"LOCALAPPDATA", ShellFolder(CSIDL_LOCAL_APPDATA)},
+    };
+    std::wstring line = L"folders";
+    for (const auto& [name, path] : folders)
+        line += L"\t" + std::wstring(name) + L"=" + helper::Escape(path);
+    return line;
 }
 
 std::wstring SetAttributes(const std::wstring& path, const std::vector<std::wstring>& changes) {
