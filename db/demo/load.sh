@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Loads the two demo clubs into a MariaDB server, over its socket as root (the private server of
+# db/private-server.sh):
+#
+#   db/demo/load.sh SOCKET
+#
+# Creates `tavrion` with the clubs "Clube Aurora" (clube_aurora) and "Clube Serra Azul"
+# (clube_serra), both club databases from db/club.sql with their demo rows, and the app's login
+# "clube-gerente" with the password in VORELIA_DB_PASSWORD (required; never written anywhere).
+# Member photos and club logos are drawn here with ImageMagick. Existing demo databases are
+# replaced. The demo logins are in db/demo/README.md.
+set -euo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+DB=$(cd "$HERE/.." && pwd)
+SOCKET=${1:?usage: load.sh SOCKET}
+: "${VORELIA_DB_PASSWORD:?set VORELIA_DB_PASSWORD to the password of the app login}"
+
+sql() { mariadb --no-defaults --socket="$SOCKET" -uroot --default-character-set=utf8mb4 "$@"; }
+
+WORK=$(mktemp -d /tmp/vorelia-demo.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+
+# Round avatars with initials, and the club logos.
+python3 "$HERE/generate.py" photos "$WORK" |
+    while read -r file colour initials; do
+        printf '%s\0%s\0%s\0' "$file" "$colour" "$initials"
+    done |
+    xargs -0 -n 3 -P "$(nproc)" sh -c 'convert -size 96x96 xc:none -fill "$1" \
+        -draw "circle 48,48 48,1" -font DejaVu-Sans-Bold -pointsize 38 -fill white \
+        -gravity center -annotate 0 "$2" "$0"'
+
+sql <<SQL
+DROP DATABASE IF EXISTS tavrion;
+CREATE DATABASE tavrion CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+DROP DATABASE IF EXISTS clube_aurora;
+CREATE DATABASE clube_aurora CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+DROP DATABASE IF EXISTS clube_serra;
+CREATE DATABASE clube_serra CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+SQL
+sql tavrion <"$DB/central.sql"
+for club in aurora serra; do
+    sql "clube_$club" <"$DB/club.sql"
+    python3 "$HERE/generate.py" sql "$WORK" "$club" | sql "clube_$club"
+done
+
+logo() { printf '0x%s' "$(od -An -v -tx1 "$WORK/$1-logo.png" | tr -d ' \n')"; }
+password=$(printf '%s' "$VORELIA_DB_PASSWORD" | sed -e 's/\\/\\\\/g' -e "s/'/''/g")
+sql tavrion <<SQL
+INSERT INTO tb_clubes (BC_NOME, BC_BD, BM_LOGO, BC_VERSAO) VALUES
+    ('Clube Aurora', 'clube_aurora', $(logo aurora), '1.1.0'),
+    ('Clube Serra Azul', 'clube_serra', $(logo serra), '1.1.0');
+CREATE USER IF NOT EXISTS 'clube-gerente'@'127.0.0.1';
+CREATE USER IF NOT EXISTS 'clube-gerente'@'localhost';
+ALTER USER 'clube-gerente'@'127.0.0.1' IDENTIFIED BY '$password';
+ALTER USER 'clube-gerente'@'localhost' IDENTIFIED BY '$password';
+GRANT SELECT ON tavrion.* TO 'clube-gerente'@'127.0.0.1', 'clube-gerente'@'localhost';
+GRANT SELECT, INSERT, UPDATE, DELETE ON clube_aurora.* TO
+    'clube-gerente'@'127.0.0.1', 'clube-gerente'@'localhost';
+GRANT SELECT, INSERT, UPDATE, DELETE ON clube_serra.* TO
+    'clube-gerente'@'127.0.0.1', 'clube-gerente'@'localhost';
+SQL
+echo "demo clubs loaded: clube_aurora, clube_serra (logins in db/demo/README.md)"
