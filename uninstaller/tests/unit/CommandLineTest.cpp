@@ -23,6 +23,8 @@ TEST(ParseSwitches, PathEndsAtTheFirstSwitchAfterABlank) {
          false},
         {u"C:\\App\\ombrixun.dat", u"C:\\App\\ombrixun.dat", false, false, false},
         {u"C:\\App\\ombrixun.dat /VERYSILENT", u"C:\\App\\ombrixun.dat", true, false, false},
+        {u"\"C:\\Program Files\\App\\ombrixun.dat\" /PP", u"C:\\Program Files\\App\\ombrixun.dat",
+         false, false, false},
     };
     for (const auto& c : cases) {
         const auto s = ParseSwitches(c.arguments);
