@@ -82,6 +82,12 @@ CommandLineSwitches ParseSwitches(std::u16string_view arguments) {
     switches.settingsFile =
         Trim(pathEnd == std::u16string::npos ? std::u16string_view(args)
                                              : std::u16string_view(args).substr(0, pathEnd));
+    // Uninstall entries usually quote a path with blanks: the quotes are not part of the path.
+    if (switches.settingsFile.size() >= 2 && switches.settingsFile.front() == u'"' &&
+        switches.settingsFile.back() == u'"') {
+        switches.settingsFile = Trim(std::u16string_view(switches.settingsFile)
+                                         .substr(1, switches.settingsFile.size() - 2));
+    }
 
     switches.autoMode = has(u"/AUTO") || has(u"/SILENT") || has(u"/VERYSILENT") || has(u"/QUIET");
     switches.noRegistry = has(u"/NR");
