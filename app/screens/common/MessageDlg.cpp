@@ -1,6 +1,7 @@
 #include "MessageDlg.h"
 
 #include "Theme.h"
+#include "TopBar.h"
 #include "WaitOverlay.h"
 
 #include <QEvent>
@@ -167,8 +168,15 @@ bool MessageDlg::answer(const QString& button) {
     return false;
 }
 
+QRect MessageDlg::waitArea() const {
+    // Below the top bar: the back button stays usable while a list loads.
+    QRect area = host_->rect();
+    area.setTop(qMin(area.bottom(), TopBar::Height));
+    return area;
+}
+
 void MessageDlg::ShowWait() {
-    wait_->setGeometry(host_->rect());
+    wait_->setGeometry(waitArea());
     wait_->start();
     if (showing_) {
         raise();
@@ -183,8 +191,9 @@ void MessageDlg::fitToHost() {
     setGeometry(host_->rect());
     const int width = qMin(310, host_->width() - 30);
     box_->setFixedWidth(width);
-    box_->adjustSize();
-    const int height = box_->sizeHint().height();
+    // Wrapped texts need the height for this width, not the one-line size hint.
+    box_->layout()->activate();
+    const int height = qMin(this->height() - 20, box_->layout()->totalHeightForWidth(width));
     box_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 
@@ -195,7 +204,7 @@ void MessageDlg::paintEvent(QPaintEvent*) {
 
 bool MessageDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_ && event->type() == QEvent::Resize) {
-        wait_->setGeometry(host_->rect());
+        wait_->setGeometry(waitArea());
         if (showing_) {
             fitToHost();
         }

@@ -55,6 +55,7 @@ private:
     void showNext();
     void pressed(bool firstButton);
     void fitToHost();
+    QRect waitArea() const;
 
     QWidget* host_;
     QWidget* box_ = nullptr;

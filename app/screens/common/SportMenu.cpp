@@ -11,7 +11,7 @@
 
 namespace {
 const QString atencao = QStringLiteral("Atenção !");
-const int tilePicture = 72;
+const int tilePicture = 92;
 } // namespace
 
 SportMenu::SportMenu(Screen* opener, SportMenuSetup setup) : Screen(opener), setup_(setup) {
@@ -20,8 +20,8 @@ SportMenu::SportMenu(Screen* opener, SportMenuSetup setup) : Screen(opener), set
     topBar()->setIcon(Pictures::pixmap(setup_.icon, 68));
 
     auto* grid = new QGridLayout(content());
-    grid->setContentsMargins(18, 26, 18, 26);
-    grid->setSpacing(14);
+    grid->setContentsMargins(18, 22, 18, 40);
+    grid->setSpacing(16);
     auto tile = [this, grid](const QString& name, const QString& caption, Pictures::Kind kind,
                              int row, int column, void (SportMenu::*handler)()) {
         auto* t = new MenuTile(name, caption, Pictures::pixmap(kind, tilePicture), content());
@@ -48,7 +48,6 @@ SportMenu::SportMenu(Screen* opener, SportMenuSetup setup) : Screen(opener), set
     }
     tile(QStringLiteral("Denuncias"), QStringLiteral("Denuncias"), Pictures::Kind::Complaints, 1,
          1, &SportMenu::DenunciasClick);
-    grid->setRowStretch(2, 1);
 }
 
 void SportMenu::MarcarClick() {

@@ -67,7 +67,7 @@ TFrmMenuPrincipal::TFrmMenuPrincipal(Screen* opener) : Screen(opener) {
     int index = 0;
     for (const Tile& t : tiles) {
         auto* tile = new MenuTile(QString::fromLatin1(t.name), QString::fromUtf8(t.caption),
-                                  Pictures::pixmap(t.kind, 64), content());
+                                  Pictures::pixmap(t.kind, 76), content());
         tile->setMinimumSize(120, 104);
         const int modalidade = t.modalidade;
         connect(tile, &MenuTile::clicked, this, [this, modalidade] {
