@@ -712,8 +712,15 @@ CaseOutcome CaseRunner::Run(const std::string& caseDir, int index) const {
         outcome.passed = true;
     } catch (const CaseFailed& failed) {
         const Failure& f = failed.failure();
-        outcome.failure =
+        const std::string text =
             f.file + ":" + std::to_string(f.line) + ": " + f.expected + "; " + f.there;
+        // One line per case: line breaks of texts show as \n.
+        for (char c : text) {
+            if (c == '\n')
+                outcome.failure += "\\n";
+            else if (c != '\r')
+                outcome.failure += c;
+        }
     } catch (const std::exception& error) {
         outcome.failure = "setup:0: the case to run; " + std::string(error.what());
     }
