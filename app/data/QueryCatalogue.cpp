@@ -250,6 +250,14 @@ QString reservaDoHorario() {
                 " ORDER BY R.BN_CODRES LIMIT 1");
 }
 
+QString reservaDoHorarioCodigos() {
+    return text("SELECT BN_CODRES,BN_CODASS1,BN_CODASS2,BN_CODASS3,BN_CODASS4,"
+                "BC_HORARIOASS1 AS HORA1,BC_HORARIOASS2 AS HORA2,BC_HORARIOASS3 AS HORA3,"
+                "BC_HORARIOASS4 AS HORA4 FROM tb_reservas"
+                " WHERE BN_CODQUA=:QUADRA AND BD_DATA=:DATA AND BN_CODHOR=:CODHOR"
+                " ORDER BY BN_CODRES LIMIT 1");
+}
+
 QString excluirHorario() {
     return text("DELETE FROM tb_reservas WHERE BN_CODRES=:RESERVA");
 }
@@ -330,15 +338,24 @@ QString addDenuncia() {
 // ---- Booking ranking
 
 QString rankingMarcacao() {
-    return text("SELECT A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,COUNT(*) AS TOTAL FROM tb_reservas R"
-                " INNER JOIN tb_associados A ON (A.BN_CODASS=R.BN_CODASS1 OR"
-                " A.BN_CODASS=R.BN_CODASS2 OR A.BN_CODASS=R.BN_CODASS3 OR"
-                " A.BN_CODASS=R.BN_CODASS4)"
-                " INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
-                " INNER JOIN tb_modalidades M ON M.BN_CODMOD=Q.BN_CODMOD"
-                " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND A.BC_CATEGORIA='1'"
-                " AND M.BN_CODMOD=:MODALIDADE"
-                " GROUP BY A.BN_CODASS ORDER BY TOTAL DESC");
+    // One (booking, member) pair for each member who holds any of the four places of a booking
+    // of the sport in the last 60 days, counted per member. Written as a union of the four
+    // player columns so that the server walks the bookings of those days by date; a join on
+    // "member is player 1 or 2 or 3 or 4" takes minutes on a club of 500,000 bookings.
+    const QString bookingsOfThePlace =
+        text(" FROM tb_reservas R INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
+             " INNER JOIN tb_modalidades M ON M.BN_CODMOD=Q.BN_CODMOD"
+             " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND M.BN_CODMOD=:MODALIDADE");
+    return text("SELECT A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,T.TOTAL FROM"
+                " (SELECT P.BN_CODASS,COUNT(*) AS TOTAL FROM"
+                " (SELECT R.BN_CODRES,R.BN_CODASS1 AS BN_CODASS") +
+           bookingsOfThePlace + text(" UNION SELECT R.BN_CODRES,R.BN_CODASS2") +
+           bookingsOfThePlace + text(" UNION SELECT R.BN_CODRES,R.BN_CODASS3") +
+           bookingsOfThePlace + text(" UNION SELECT R.BN_CODRES,R.BN_CODASS4") +
+           bookingsOfThePlace +
+           text(") P GROUP BY P.BN_CODASS) T"
+                " INNER JOIN tb_associados A ON A.BN_CODASS=T.BN_CODASS"
+                " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
 }
 
 // ---- Tennis challenges

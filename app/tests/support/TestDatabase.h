@@ -34,6 +34,8 @@ public:
     // the app login.
     [[nodiscard]] bool addClub(const QString& database, const QString& clubName,
                                const QString& version = QStringLiteral("1.1.0"));
+    // Only the app login, granted the existing club database (for a database kept between runs).
+    [[nodiscard]] bool setUpLogin();
     // Drops the club databases this object created and its club rows and login.
     void tearDown();
 

@@ -1,0 +1,231 @@
+// QueryAgendaHorario for one court-day of a large club (5,000 members, 500,000 bookings), through
+// the data module and as the same SQL run bare with QSqlQuery, plus the server's plan.
+//
+//   bench_agenda [--regenerate] [--iterations N]
+//
+// Uses the server of VORELIA_DB_HOST/PORT/ADMIN_USER/ADMIN_PASSWORD when set, otherwise starts a
+// private server of its own. The large club is kept in database vt_bench_large and built
+// again only when missing (or with --regenerate).
+#include "LargeClub.h"
+#include "PrivateServer.h"
+#include "TestDatabase.h"
+#include "data/QueryCatalogue.h"
+#include "data/TDM.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString benchDatabase = QStringLiteral("vt_bench_large");
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void printPlan(QSqlDatabase& db, const QString& title, const QString& statement,
+               const QList<QPair<QString, QVariant>>& params) {
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("EXPLAIN ") + statement)) {
+        std::printf("EXPLAIN %s failed: %s\n", qPrintable(title),
+                    qPrintable(q.lastError().text()));
+        return;
+    }
+    for (const auto& [name, value] : params) {
+        q.bindValue(u':' + name, value);
+    }
+    if (!q.exec()) {
+        std::printf("EXPLAIN %s failed: %s\n", qPrintable(title),
+                    qPrintable(q.lastError().text()));
+        return;
+    }
+    std::printf("\nEXPLAIN %s\n  %-6s %-14s %-8s %-34s %8s  %s\n", qPrintable(title), "table",
+                "select_type", "type", "key", "rows", "Extra");
+    bool fullScan = false;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        const QString table = r.value(QStringLiteral("table")).toString();
+        const QString type = r.value(QStringLiteral("type")).toString();
+        std::printf("  %-6s %-14s %-8s %-34s %8s  %s\n", qPrintable(table),
+                    qPrintable(r.value(QStringLiteral("select_type")).toString()),
+                    qPrintable(type), qPrintable(r.value(QStringLiteral("key")).toString()),
+                    qPrintable(r.value(QStringLiteral("rows")).toString()),
+                    qPrintable(r.value(QStringLiteral("Extra")).toString()));
+        if ((table == QStringLiteral("R") || table == QStringLiteral("tb_reservas")) &&
+            type == QStringLiteral("ALL")) {
+            fullScan = true;
+        }
+    }
+    std::printf("  full scan of tb_reservas: %s\n", fullScan ? "YES" : "no");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool regenerate = args.contains(QStringLiteral("--regenerate"));
+    int iterations = 300;
+    const qsizetype it = args.indexOf(QStringLiteral("--iterations"));
+    if (it > 0 && it + 1 < args.size()) {
+        iterations = std::max(10, args[it + 1].toInt());
+    }
+
+    std::unique_ptr<PrivateServer> own;
+    AdminLogin admin;
+    if (AdminLogin::environmentComplete()) {
+        admin = AdminLogin::fromEnvironment();
+    } else {
+        own = std::make_unique<PrivateServer>();
+        std::printf("no VORELIA_DB_* server given: starting a private one\n");
+        if (!own->start()) {
+            std::fprintf(stderr, "%s\n", qPrintable(own->errorText()));
+            return 1;
+        }
+        admin = own->admin();
+    }
+
+    TestDatabase db(admin, benchDatabase, QStringLiteral("vorelia_bench"));
+    const QVariant existing = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas"));
+    if (regenerate || !existing.isValid() || existing.toInt() < 500000) {
+        std::printf("generating the large club in %s ...\n", qPrintable(benchDatabase));
+        QElapsedTimer gen;
+        gen.start();
+        QString error;
+        if (!db.setUp() || !LargeClub::generate(db, LargeClubShape{}, error)) {
+            std::fprintf(stderr, "generation failed: %s %s\n", qPrintable(db.lastError()),
+                         qPrintable(error));
+            return 1;
+        }
+        std::printf("generated in %.1f s\n", gen.elapsed() / 1000.0);
+    } else if (!db.setUpLogin()) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    std::printf("members %s, bookings %s\n",
+                qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_associados"))
+                               .toString()),
+                qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas"))
+                               .toString()));
+
+    // A court-day in the middle of the bookings: a tennis court on a Tuesday.
+    const QDate day(2024, 1, 2);
+    const int court = 3;
+    const QString statement = QueryCatalogue::agendaHorario();
+
+    TDM dm(db.appSettings());
+    Query& q = dm.QueryAgendaHorario;
+    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bare"));
+    const ConnectionSettings s = db.appSettings();
+    bare.setHostName(s.host);
+    bare.setPort(s.port);
+    bare.setUserName(s.user);
+    bare.setPassword(s.password);
+    bare.setDatabaseName(s.database);
+    if (!bare.open()) {
+        std::fprintf(stderr, "bare connection: %s\n", qPrintable(bare.lastError().text()));
+        return 1;
+    }
+
+    int rowsTdm = 0;
+    int rowsBare = 0;
+    const auto viaTdm = [&] {
+        q.close();
+        q.setDate(QStringLiteral("DATA"), day);
+        q.setInteger(QStringLiteral("QUADRA"), court);
+        if (!q.open()) {
+            std::fprintf(stderr, "TDM: %s\n", qPrintable(q.lastError().text));
+            std::exit(1);
+        }
+        rowsTdm = q.rowCount();
+    };
+    const auto viaBare = [&] {
+        QSqlQuery b(bare);
+        b.setForwardOnly(true);
+        b.prepare(statement);
+        b.bindValue(QStringLiteral(":DATA"), day);
+        b.bindValue(QStringLiteral(":QUADRA"), court);
+        if (!b.exec()) {
+            std::fprintf(stderr, "bare: %s\n", qPrintable(b.lastError().text()));
+            std::exit(1);
+        }
+        const int columns = b.record().count();
+        std::vector<QVariant> keep;
+        int n = 0;
+        while (b.next()) {
+            for (int i = 0; i < columns; ++i) {
+                keep.push_back(b.value(i));
+            }
+            ++n;
+        }
+        rowsBare = n;
+    };
+
+    for (int i = 0; i < 20; ++i) { // warm-up: buffer pool and connection
+        viaTdm();
+        viaBare();
+    }
+    std::vector<double> tdmTimes;
+    std::vector<double> bareTimes;
+    QElapsedTimer t;
+    for (int i = 0; i < iterations; ++i) { // interleaved, so drift hits both alike
+        t.start();
+        viaTdm();
+        tdmTimes.push_back(t.nsecsElapsed() / 1000.0);
+        t.start();
+        viaBare();
+        bareTimes.push_back(t.nsecsElapsed() / 1000.0);
+    }
+    const double mt = median(tdmTimes);
+    const double mb = median(bareTimes);
+    std::printf("\nQueryAgendaHorario, court %d on %s (%d rows; bare %d rows), %d runs each\n",
+                court, qPrintable(day.toString(Qt::ISODate)), rowsTdm, rowsBare, iterations);
+    std::printf("  through TDM     median %8.1f us\n", mt);
+    std::printf("  bare QSqlQuery  median %8.1f us\n", mb);
+    std::printf("  ratio TDM/bare         %8.3f (goal <= 1.2)\n", mt / mb);
+
+    printPlan(bare, QStringLiteral("QueryAgendaHorario"), statement,
+              {{QStringLiteral("DATA"), day}, {QStringLiteral("QUADRA"), court}});
+    printPlan(bare, QStringLiteral("QueryMarcado"), QueryCatalogue::marcado(),
+              {{QStringLiteral("MODALIDADE"), 1},
+               {QStringLiteral("DATA"), day},
+               {QStringLiteral("ASSOCIADO"), 100010}});
+    printPlan(bare, QStringLiteral("QueryReservas2"), QueryCatalogue::reservas2(),
+              {{QStringLiteral("MODALIDADE"), 1},
+               {QStringLiteral("ASSOCIADO"), 100010},
+               {QStringLiteral("DATAAUX"), day.addDays(-1)},
+               {QStringLiteral("DATAATUAL"), day}});
+    printPlan(bare, QStringLiteral("QueryExisteReserva"), QueryCatalogue::existeReserva(),
+              {{QStringLiteral("DENUNCIADO"), 100010}, {QStringLiteral("DATA"), day}});
+    printPlan(bare, QStringLiteral("QueryRankingMarcacao"), QueryCatalogue::rankingMarcacao(),
+              {{QStringLiteral("MODALIDADE"), 1}});
+    {
+        // The booking ranking reads every booking of the last 60 days: timed once, for scale.
+        if (!dm.ConexaoServidor.setSessionInit(
+                {QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-01-02 12:00:00')")})) {
+            std::fprintf(stderr, "%s\n", qPrintable(dm.ConexaoServidor.lastError().text));
+            return 1;
+        }
+        Query& r = dm.QueryRankingMarcacao;
+        r.setInteger(QStringLiteral("MODALIDADE"), 1);
+        QElapsedTimer once;
+        once.start();
+        if (!r.open()) {
+            std::fprintf(stderr, "ranking: %s\n", qPrintable(r.lastError().text));
+            return 1;
+        }
+        std::printf("\nQueryRankingMarcacao (60 days to 2024-01-02): %d members in %.1f ms\n",
+                    r.rowCount(), once.nsecsElapsed() / 1e6);
+    }
+    bare.close();
+    return rowsTdm == rowsBare ? 0 : 1;
+}
