@@ -59,7 +59,7 @@ BookingService::SlotRead BookingService::readSlotBooking(const BookingSlot& slot
                                                          StoredBooking& out) {
     Query& q = dm_.QueryAlteraAdversarios;
     q.close();
-    q.setStatement(QueryCatalogue::reservaDoHorario());
+    q.setStatement(QueryCatalogue::reservaDoHorarioCodigos());
     q.setInteger(QStringLiteral("QUADRA"), slot.codQua);
     q.setDate(QStringLiteral("DATA"), day);
     q.setInteger(QStringLiteral("CODHOR"), slot.codHor);
@@ -191,6 +191,8 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
     if (!transaction.start() || !lock()) {
         return BookingOutcome::LockFailed;
     }
+    const auto windowStart = BookingRules::weekWindowStart(r.dataReserva);
+    const QString timeText = time->toString(QStringLiteral("HH:mm:ss"));
 
     // One booking of the sport a day, for the owner (not when changing) and for the opponent.
     if (!change) {
@@ -235,7 +237,6 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
         return BookingOutcome::TooManyComplaints;
     }
 
-    const auto windowStart = BookingRules::weekWindowStart(r.dataReserva);
     if (windowStart && (evening || change)) {
         const auto mine = weeklyCount(r.modalidade, r.member, *windowStart, r.dataReserva);
         if (!mine) {
@@ -285,7 +286,7 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
     q.setInteger(QStringLiteral("CODHOR"), r.slot.codHor);
     q.setInteger(QStringLiteral("CODASS1"), r.member);
     q.setInteger(QStringLiteral("CODASS2"), r.opponent);
-    q.setText(QStringLiteral("HORARIO"), time->toString(QStringLiteral("HH:mm:ss")));
+    q.setText(QStringLiteral("HORARIO"), timeText);
     if (!q.execute() || !transaction.commit()) {
         return BookingOutcome::InsertFailed;
     }
