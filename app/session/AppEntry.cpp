@@ -3,13 +3,39 @@
 #include "TFrmLogin.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <string>
+#include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <dlfcn.h>
+#endif
+
 #include <data/TDM.h>
 #include <screens/common/AllScreens.h>
 #include <screens/common/PhoneWindow.h>
 
 namespace {
 std::function<void()> terminateHandler;
+
+// Loads the font configuration and the database client library on a helper thread while the GUI
+// thread builds the first screen; both are needed before the login screen can show and connect.
+// The thread touches no Qt object and no app state.
+std::thread warmUpThread;
+
+void warmUpLibraries([[maybe_unused]] const std::string& plugin) {
+#if defined(Q_OS_UNIX)
+    if (void* fc = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL)) {
+        using FcInitFn = int (*)();
+        if (auto init = reinterpret_cast<FcInitFn>(dlsym(fc, "FcInit"))) {
+            init();
+        }
+    }
+    (void)dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
+}
+
 bool hasEnded = false;
 } // namespace
 
@@ -23,6 +49,14 @@ void AppEntry::start(ConnectionSettings settings) {
     DM = new TDM(std::move(settings));
     window->show();
     pushScreen(FrmLogin);
+}
+
+void AppEntry::warmUp() {
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/sqldrivers/libqsqlmysql.so");
+    if (!warmUpThread.joinable()) {
+        warmUpThread = std::thread(warmUpLibraries, plugin.toStdString());
+    }
 }
 
 void AppEntry::setTerminateHandler(std::function<void()> handler) {
@@ -43,6 +77,9 @@ bool AppEntry::ended() {
 }
 
 void AppEntry::tearDown() {
+    if (warmUpThread.joinable()) {
+        warmUpThread.join();
+    }
     PhoneWindow::destroyInstance();
     delete DM;
     DM = nullptr;

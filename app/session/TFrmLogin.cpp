@@ -131,8 +131,11 @@ void TFrmLogin::InicializaBanco() {
         session().CodUsuario = ini.associado;
     }
     DM->ConexaoServidor.setDatabaseName(session().BancoClube);
-    // A failure here shows nothing: activation and the first timer tick report it.
-    (void)DM->ConexaoServidor.connect();
+    // Connected right after the screen is up (before its activation, which is queued after
+    // this): the member sees the login screen without waiting for the server. A failure here
+    // shows nothing: activation and the first timer tick report it.
+    QMetaObject::invokeMethod(
+        this, [] { (void)DM->ConexaoServidor.connect(); }, Qt::QueuedConnection);
 }
 
 void TFrmLogin::LoginAtivo() {

@@ -1,0 +1,297 @@
+// Cold start of the club app to the login screen shown (offscreen), against a minimal Qt Widgets
+// program that shows one empty window, in the same run; and the app's resident memory after
+// visiting every screen. Starts a private MariaDB of its own.
+//
+//   bench-startup [RUNS]        prints medians, the ratio (goal <= 1.5) and the memory (goal <= 80
+//   MB)
+#include "FlowDatabase.h"
+#include "PrivateMariaDb.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <data/TDM.h>
+#include <screens/common/MenuTile.h>
+#include <screens/common/PhoneWindow.h>
+#include <screens/common/Screen.h>
+#include <session/AppEntry.h>
+#include <session/SessionState.h>
+#include <session/TFrmLogin.h>
+#include <vector>
+
+namespace {
+void out(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+double residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+int childBaseline() {
+    QWidget window;
+    window.resize(PhoneWindow::Width, PhoneWindow::Height);
+    window.show();
+    if (!waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); })) {
+        return 1;
+    }
+    out(QStringLiteral("shown"));
+    return 0;
+}
+
+int childApp() {
+    AppEntry::start(ConnectionSettings::fromDeployment());
+    const bool shown = waitFor([] {
+        PhoneWindow* w = PhoneWindow::existing();
+        const TFrmLogin* login = FrmLogin.data();
+        return login != nullptr && login->isVisible() && w != nullptr &&
+               w->windowHandle() != nullptr && w->windowHandle()->isExposed();
+    });
+    out(shown ? QStringLiteral("shown") : QStringLiteral("not shown"));
+    AppEntry::tearDown();
+    return shown ? 0 : 1;
+}
+
+// Taps a control of the top screen by name and waits for the screen of `expected` on top.
+bool open(const QString& control, const QString& expected) {
+    Screen* top = PhoneWindow::existing()->top();
+    QWidget* w = top->findChild<QWidget*>(control);
+    if (w == nullptr) {
+        out(QStringLiteral("no control ") + control + QStringLiteral(" on ") + top->screenClass());
+        return false;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    const bool reached = waitFor([&] {
+        Screen* now = PhoneWindow::existing()->top();
+        return now != nullptr && now->screenClass() == expected &&
+               now->pendingDelayedSteps() == 0 && !now->messages().isWaiting();
+    });
+    if (!reached) {
+        Screen* now = PhoneWindow::existing()->top();
+        out(QStringLiteral("%1 did not open %2; on top: %3 %4")
+                .arg(control, expected, now ? now->screenClass() : QString(),
+                     now ? now->messages().text() : QString()));
+    }
+    return reached;
+}
+
+bool back(const QString& expected) {
+    return open(QStringLiteral("BtnSair"), expected);
+}
+
+int childMemory() {
+    AppEntry::start(ConnectionSettings::fromDeployment());
+    if (!waitFor([] {
+            const TFrmLogin* login = FrmLogin.data();
+            return login != nullptr && login->firstTickDone();
+        })) {
+        return 1;
+    }
+    // Log in, then every screen the menus reach, and back.
+    TFrmLogin* login = FrmLogin.data();
+    QTest::keyClicks(login->EdtCodigo, QStringLiteral("1001"));
+    QTest::keyClicks(login->EdtSenha, QStringLiteral("segredo"));
+    login->BtnEntrar->click();
+    const QString main = QStringLiteral("TFrmMenuPrincipal");
+    if (!waitFor([&] { return PhoneWindow::existing()->top()->screenClass() == main; })) {
+        out(QStringLiteral("no main menu"));
+        return 1;
+    }
+    bool ok = open(QStringLiteral("BtnCarteirinha"), QStringLiteral("TFrmCarteirinha")) &&
+              back(main) && open(QStringLiteral("BtnCadastro"), QStringLiteral("TFrmCadastro")) &&
+              back(main);
+    struct Sport {
+        const char* tile;
+        const char* menu;
+        const char* schedule;
+        bool tennis;
+    };
+    const Sport sports[] = {
+        {"Tenis", "TFrmMenuTenis", "TFrmAgendaHorarioTenis", true},
+        {"BeachTenis", "TFrmMenuBeach", "TFrmAgendaHorarioBeach", false},
+        {"Volei", "TFrmMenuVolei", "TFrmAgendaHorarioVolei", false},
+        {"FuteVolei", "TFrmMenuFuteVolei", "TFrmAgendaHorarioFuteVolei", false},
+        {"Paddle", "TFrmMenuPaddle", "TFrmAgendaHorarioPaddle", false},
+    };
+    for (const Sport& s : sports) {
+        const QString menu = QString::fromLatin1(s.menu);
+        ok = ok && open(QString::fromLatin1(s.tile), menu);
+        ok = ok && open(QStringLiteral("Marcar"), QString::fromLatin1(s.schedule)) && back(menu);
+        ok =
+            ok && open(QStringLiteral("Associados"), QStringLiteral("TFrmUsuarios")) && back(menu);
+        ok =
+            ok && open(QStringLiteral("Denuncias"), QStringLiteral("TFrmDenuncias")) && back(menu);
+        const QString ranking =
+            s.tennis ? QStringLiteral("BtnRankingMarcacao") : QStringLiteral("RankingMarcacao");
+        ok = ok && open(ranking, QStringLiteral("TFrmRankingMarcacao")) && back(menu);
+        if (s.tennis) {
+            ok = ok && open(QStringLiteral("Desafios"), QStringLiteral("TFrmDesafiosTenis")) &&
+                 back(menu);
+        }
+        ok = ok && back(main);
+    }
+    ok = ok && back(QStringLiteral("TFrmLogin")) &&
+         open(QStringLiteral("BtnConfigura"), QStringLiteral("TFrmClube"));
+    if (!ok) {
+        out(QStringLiteral("visit failed"));
+        return 1;
+    }
+    out(QStringLiteral("rss %1").arg(residentMb(), 0, 'f', 1));
+    AppEntry::tearDown();
+    return 0;
+}
+
+// Milliseconds from starting the child to its "shown" line.
+double timeChild(const QString& mode, const QProcessEnvironment& env) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
+        if (child.canReadLine()) {
+            const QByteArray line = child.readLine().trimmed();
+            if (line == "shown") {
+                const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                child.waitForFinished(10000);
+                return ms;
+            }
+            return -1;
+        }
+        child.waitForReadyRead(20);
+    }
+    return -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QStringLiteral("--child-app") || mode == QStringLiteral("--child-memory")) {
+        AppEntry::warmUp(); // as the program entry does
+    }
+    QApplication app(argc, argv);
+    if (mode == QStringLiteral("--child-baseline")) {
+        return childBaseline();
+    }
+    if (mode == QStringLiteral("--child-app")) {
+        return childApp();
+    }
+    if (mode == QStringLiteral("--child-memory")) {
+        return childMemory();
+    }
+    const int runs = std::max(3, mode.toInt() > 0 ? mode.toInt() : 15);
+
+    QString error;
+    PrivateMariaDb server;
+    if (!server.start(&error)) {
+        out(QStringLiteral("no database server: ") + error);
+        return 2;
+    }
+    FlowDatabase database;
+    if (!database.open({server.host(), server.port(), server.adminUser(), server.adminPassword()},
+                       &error) ||
+        !database.reset(&error) ||
+        !database.loadFile(QStringLiteral(VORELIA_SOURCE_DIR "/db/fixtures/associados.sql"),
+                           &error)) {
+        out(QStringLiteral("database set-up: ") + error);
+        return 2;
+    }
+    // Every sport with standard hours and a court, so every menu and schedule opens.
+    if (!database.loadFile(QStringLiteral(VORELIA_SOURCE_DIR "/app/tests/flows/quadras.sql"),
+                           &error) ||
+        !database.exec(QStringLiteral("clube_teste"),
+                       QStringLiteral("INSERT INTO tb_horapadrao VALUES (3, 1, '10:00 - 11:00');"
+                                      "INSERT INTO tb_quadras (BC_DESCRICAO, BC_CLUBE, "
+                                      "BC_BLOQUEADA, BN_CODMOD) VALUES ('Volei', 'S', 'N', 3)"),
+                       &error)) {
+        out(QStringLiteral("database set-up: ") + error);
+        return 2;
+    }
+    QTemporaryDir work;
+    QFile ini(work.filePath(QStringLiteral("Clube.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[BD]\nBANCO=clube_teste\n") < 0) {
+        return 2;
+    }
+    ini.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORELIA_CONFIG"), work.filePath(QStringLiteral("none.ini")));
+    env.insert(QStringLiteral("VORELIA_DB_HOST"), server.host());
+    env.insert(QStringLiteral("VORELIA_DB_PORT"), QString::number(server.port()));
+    env.insert(QStringLiteral("VORELIA_DB_USER"), database.appUser());
+    env.insert(QStringLiteral("VORELIA_DB_PASSWORD"), database.appPassword());
+    QDir::setCurrent(work.path());
+
+    std::vector<double> baseline;
+    std::vector<double> appTimes;
+    timeChild(QStringLiteral("--child-baseline"), env); // warm the file cache for both
+    timeChild(QStringLiteral("--child-app"), env);
+    for (int i = 0; i < runs; ++i) {
+        baseline.push_back(timeChild(QStringLiteral("--child-baseline"), env));
+        appTimes.push_back(timeChild(QStringLiteral("--child-app"), env));
+    }
+    if (std::find(appTimes.begin(), appTimes.end(), -1.0) != appTimes.end() ||
+        std::find(baseline.begin(), baseline.end(), -1.0) != baseline.end()) {
+        out(QStringLiteral("a start failed"));
+        return 1;
+    }
+    const double b = median(baseline);
+    const double a = median(appTimes);
+    out(QStringLiteral("start to window shown, median of %1 runs:").arg(runs));
+    out(QStringLiteral("  empty Qt Widgets window  %1 ms").arg(b, 0, 'f', 1));
+    out(QStringLiteral("  AppVorelia login screen  %1 ms").arg(a, 0, 'f', 1));
+    out(QStringLiteral("  ratio                    %1 (goal <= 1.5)").arg(a / b, 0, 'f', 2));
+
+    QProcess memory;
+    memory.setProcessEnvironment(env);
+    memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-memory")});
+    memory.waitForFinished(120000);
+    const QString line = QString::fromUtf8(memory.readAllStandardOutput())
+                             .trimmed()
+                             .replace(QLatin1Char('\n'), QStringLiteral("; "));
+    out(QStringLiteral("resident memory after visiting every screen: %1 MB (goal <= 80 MB)")
+            .arg(line.startsWith(QStringLiteral("rss ")) ? line.mid(4) : line));
+    return 0;
+}
