@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <tlhelp32.h>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -33,6 +34,23 @@ DWORD ParentOf(DWORD pid) {
     }
     CloseHandle(snapshot);
     return parent;
+}
+
+// The file name (without folder) of a process' program.
+std::wstring ImageFile(HANDLE process) {
+    if (process == nullptr)
+        return {};
+    wchar_t path[4096] = {};
+    DWORD size = 4096;
+    if (!QueryFullProcessImageNameW(process, 0, path, &size))
+        return {};
+    std::wstring file(path, size);
+    const size_t slash = file.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? file : file.substr(slash + 1);
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // The command line after this program's own name.
@@ -123,8 +141,9 @@ int wmain() {
     CloseHandle(info.hThread);
 
     const DWORD root = info.dwProcessId;
+    const std::wstring rootFile = ImageFile(info.hProcess);
     std::map<DWORD, Tracked> tracked;
-    DWORD firstChild = 0;
+    std::vector<DWORD> order; // as the processes were started
     for (;;) {
         DWORD message = 0;
         ULONG_PTR key = 0;
@@ -138,11 +157,23 @@ int wmain() {
                 OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
             entry.parent = ParentOf(pid);
             tracked[pid] = entry;
-            if (firstChild == 0 && entry.parent == root)
-                firstChild = pid;
+            order.push_back(pid);
         }
         if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
             break;
+    }
+    // The file name is asked only now: right after its start a process may not show it yet.
+    DWORD firstChild = 0;
+    for (DWORD pid : order) {
+        const Tracked& entry = tracked[pid];
+        const std::wstring file = ImageFile(entry.process);
+        if (GetEnvironmentVariableW(L"OMBRIX_PARENT_TRACE", nullptr, 0) > 0)
+            helper::Err(L"process " + std::to_wstring(pid) + L" parent " +
+                        std::to_wstring(entry.parent) + L" " + file);
+        if (entry.parent == root && SameName(file, rootFile)) {
+            firstChild = pid;
+            break;
+        }
     }
     WaitForSingleObject(info.hProcess, INFINITE);
     DWORD launcherCode = 0;

@@ -83,13 +83,16 @@ void ListWindows() {
     EnumWindows(ListWindow, 0);
 }
 
-// Polls for the window until it shows or the time is up.
-HWND WaitForWindow(const std::wstring& className, const std::wstring& title) {
+enum class Needs { Visible, Enabled };
+
+// Polls for the window until it shows (and takes input, when asked) or the time is up.
+HWND WaitForWindow(const std::wstring& className, const std::wstring& title,
+                   Needs needs = Needs::Enabled) {
     const DWORD start = GetTickCount();
     for (;;) {
         WindowQuery query{className, title, nullptr};
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
-        if (query.found != nullptr && IsWindowEnabled(query.found))
+        if (query.found != nullptr && (needs == Needs::Visible || IsWindowEnabled(query.found)))
             return query.found;
         if (GetTickCount() - start > Timeout())
             return nullptr;
@@ -215,7 +218,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"box" && argc == 4)
         return PressBox(argv[2], argv[3]);
     if ((command == L"title" || command == L"idle") && argc == 3) {
-        HWND window = WaitForWindow(argv[2], L"");
+        // Reading texts works on a window that waits behind a notice too.
+        HWND window = WaitForWindow(argv[2], L"", Needs::Visible);
         if (window == nullptr)
             return Fail(std::wstring(L"no window ") + argv[2]);
         WaitIdle(window);
