@@ -162,25 +162,27 @@ void AgendaHorario::loadSlots() {
                              str("Não foi possivel localizar agendamentos. Tente mais tarde."));
         return;
     }
-    Lista->clear();
-    Lista->beginUpdate();
-    for (int i = 0; i < q.rowCount(); ++i) {
-        q.setCurrentRow(i);
-        if (variant_ == BookingVariant::Tennis) {
-            fillTennisRow(i, q);
-        } else {
-            fillGroupRow(i, q);
-        }
-    }
-    q.first();
-    Lista->endUpdate();
+    fillSlots(Lista, q, variant_);
     messages().HideWait();
     Lista->setFocus();
 }
 
-void AgendaHorario::fillTennisRow(int index, const Query& q) {
-    ListRow* row = Lista->addRow();
-    Q_UNUSED(index);
+void AgendaHorario::fillSlots(BoundList* list, Query& q, BookingVariant variant) {
+    list->clear();
+    list->beginUpdate();
+    for (int i = 0; i < q.rowCount(); ++i) {
+        q.setCurrentRow(i);
+        if (variant == BookingVariant::Tennis) {
+            fillTennisRow(list->addRow(), q);
+        } else {
+            fillGroupRow(list->addRow(), q);
+        }
+    }
+    q.first();
+    list->endUpdate();
+}
+
+void AgendaHorario::fillTennisRow(ListRow* row, const Query& q) {
     const auto marcado = q.isNull(QStringLiteral("MARCADO"))
                              ? std::nullopt
                              : std::optional<QString>(q.text(QStringLiteral("MARCADO")).trimmed());
@@ -199,9 +201,7 @@ void AgendaHorario::fillTennisRow(int index, const Query& q) {
                  QRect(62, 127, 265, 25));
 }
 
-void AgendaHorario::fillGroupRow(int index, const Query& q) {
-    Q_UNUSED(index);
-    ListRow* row = Lista->addRow();
+void AgendaHorario::fillGroupRow(ListRow* row, const Query& q) {
     int present = 0;
     for (int n = 1; n <= 4; ++n) {
         if (!q.isNull(QStringLiteral("ASSOCIADO%1").arg(n))) {

@@ -4,6 +4,7 @@
 #include "screens/common/Screen.h"
 
 class BoundList;
+class ListRow;
 class QComboBox;
 class QLabel;
 class Query;
@@ -28,6 +29,9 @@ public:
     int QuadraCancelada = 0;
     int cbQuadrasItem = 0;
 
+    // Fills a list with the slots of the schedule query's rows (hour, status, players, photos).
+    static void fillSlots(BoundList* list, Query& query, BookingVariant variant);
+
     // Lists the slots again (the listing step of ProcurarHorarios).
     void ListarAgenda();
     void ProcurarHorarios();
@@ -43,8 +47,8 @@ private:
     void PopularQuadras();
     void listar();
     void loadSlots();
-    void fillTennisRow(int index, const Query& q);
-    void fillGroupRow(int index, const Query& q);
+    static void fillTennisRow(ListRow* row, const Query& q);
+    static void fillGroupRow(ListRow* row, const Query& q);
     void MarcarQuadra(int index);
     void tennisTap(const Query& q, const QDate& serverDay, const QTime& serverTime,
                    const QTime& start);
