@@ -1,0 +1,193 @@
+// The screen framework without a database: opening and closing, the queued destruction, the
+// delayed load of a closed screen, the message box queue, the registry, photos, texts, mails.
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <screens/common/DateTexts.h>
+#include <screens/common/MessageDlg.h>
+#include <screens/common/PhoneWindow.h>
+#include <screens/common/Photos.h>
+#include <screens/common/Screen.h>
+#include <screens/common/ScreenRegistry.h>
+#include <screens/common/SendMail.h>
+
+class TFrmTeste : public Screen {
+    Q_OBJECT
+public:
+    using Screen::Screen;
+    int shows = 0;
+    int activations = 0;
+
+protected:
+    void onShow() override { ++shows; }
+    void onActivate() override { ++activations; }
+};
+
+inline QPointer<TFrmTeste> FrmTeste;
+
+class ScreenFrameworkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { PhoneWindow::instance()->show(); }
+
+    void cleanup() {
+        PhoneWindow::destroyInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void closing_hides_at_once_destroys_later_and_activates_the_screen_beneath() {
+        auto* base = openScreen<TFrmTeste>(nullptr);
+        QTRY_COMPARE(base->activations, 1);
+        auto* opened = openScreen<TFrmTeste>(base);
+        QPointer<TFrmTeste> top(opened);
+        QTRY_COMPARE(opened->activations, 1);
+        QCOMPARE(base->shows, 1);
+        QVERIFY(!base->isVisible());
+
+        opened->close();
+        QVERIFY(!top.isNull()); // not inside its own handler
+        QVERIFY(!opened->isVisible());
+        QCOMPARE(PhoneWindow::instance()->top(), base);
+        QTRY_VERIFY(top.isNull());
+        QTRY_COMPARE(base->activations, 2);
+        QCOMPARE(base->shows, 1);
+        QVERIFY(base->isVisible());
+    }
+
+    void a_screen_reopened_before_the_queued_destruction_survives_it() {
+        auto* base = openScreen<TFrmTeste>(nullptr);
+        auto* firstScreen = openScreen<TFrmTeste>(base);
+        FrmTeste = firstScreen;
+        QPointer<TFrmTeste> first(firstScreen);
+        firstScreen->close();
+        auto* secondScreen = openScreen<TFrmTeste>(base);
+        FrmTeste = secondScreen;
+        QPointer<TFrmTeste> second(secondScreen);
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(!second.isNull());
+        QCOMPARE(PhoneWindow::instance()->top(), secondScreen);
+    }
+
+    void the_opener_owns_what_it_opened() {
+        auto* base = openScreen<TFrmTeste>(nullptr);
+        auto* middle = openScreen<TFrmTeste>(base);
+        QPointer<TFrmTeste> top = openScreen<TFrmTeste>(middle);
+        delete middle;
+        QVERIFY(top.isNull());
+        QCOMPARE(PhoneWindow::instance()->top(), base);
+    }
+
+    void a_delayed_step_runs_on_a_live_screen_and_never_on_a_closed_one() {
+        auto* base = openScreen<TFrmTeste>(nullptr);
+        bool ranLive = false;
+        base->startExecute([&] { ranLive = true; }, 20);
+        QCOMPARE(base->pendingDelayedSteps(), 1);
+        QTRY_VERIFY(ranLive);
+        QCOMPARE(base->pendingDelayedSteps(), 0);
+
+        auto* closingScreen = openScreen<TFrmTeste>(base);
+        QPointer<TFrmTeste> closing(closingScreen);
+        bool ranClosed = false;
+        closingScreen->startExecute([&] { ranClosed = true; }, 20);
+        closingScreen->close();
+        // A later timer on a surviving object: once it fired, the earlier one had its turn.
+        bool later = false;
+        QTimer::singleShot(80, base, [&] { later = true; });
+        QTRY_VERIFY(later);
+        QVERIFY(closing.isNull());
+        QVERIFY(!ranClosed);
+    }
+
+    void messages_wait_their_turn_and_follow_ups_run_after_the_box_closed() {
+        auto* screen = openScreen<TFrmTeste>(nullptr);
+        MessageDlg& box = screen->messages();
+        QStringList log;
+        box.MessageOk(QStringLiteral("Atenção !"), QStringLiteral("primeira"), [&] {
+            log << QStringLiteral("ok1:%1").arg(box.isShowingMessage() ? "shown" : "closed");
+        });
+        box.MessageYesNo(
+            QStringLiteral("Informação !"), QStringLiteral("segunda"),
+            [&] { log << QStringLiteral("sim"); }, [&] { log << QStringLiteral("nao"); });
+        log << QStringLiteral("returned"); // never blocking
+        QCOMPARE(box.text(), QStringLiteral("primeira"));
+        QCOMPARE(box.buttons(), QStringList{QStringLiteral("Ok")});
+        QVERIFY(!box.answer(QStringLiteral("Sim")));
+        QVERIFY(box.answer(QStringLiteral("Ok")));
+        QCOMPARE(box.title(), QStringLiteral("Informação !"));
+        QCOMPARE(box.buttons(), (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
+        QVERIFY(box.answer(QStringLiteral("Não")));
+        QVERIFY(!box.isShowingMessage());
+        QCOMPARE(log, (QStringList{QStringLiteral("returned"), QStringLiteral("ok1:closed"),
+                                   QStringLiteral("nao")}));
+    }
+
+    void a_follow_up_that_closes_its_screen_drops_the_messages_behind_it() {
+        auto* base = openScreen<TFrmTeste>(nullptr);
+        auto* opened = openScreen<TFrmTeste>(base);
+        QPointer<TFrmTeste> screen(opened);
+        opened->messages().MessageOk(QStringLiteral("Atenção !"), QStringLiteral("fecha"),
+                                     [opened] { opened->close(); });
+        opened->messages().MessageOk(QStringLiteral("Atenção !"), QStringLiteral("depois"));
+        QVERIFY(opened->messages().answer(QStringLiteral("Ok")));
+        QTRY_VERIFY(screen.isNull());
+        QVERIFY(!base->messages().isShowingMessage());
+    }
+
+    void screens_open_by_class_name_or_as_a_placeholder() {
+        auto* base = openScreen<TFrmTeste>(nullptr);
+        registerScreenClass<TFrmTeste>(QStringLiteral("TFrmTeste"), &FrmTeste);
+        Screen* known = openScreenByName(base, QStringLiteral("TFrmTeste"));
+        QCOMPARE(known, FrmTeste.data());
+        QCOMPARE(known->screenClass(), QStringLiteral("TFrmTeste"));
+        Screen* later = openScreenByName(known, QStringLiteral("TFrmAindaNaoExiste"));
+        QCOMPARE(later->screenClass(), QStringLiteral("TFrmAindaNaoExiste"));
+        QCOMPARE(PhoneWindow::instance()->top(), later);
+        QVERIFY(later->topBar()->backButton()->objectName() == QStringLiteral("BtnSair"));
+    }
+
+    void photos_fall_back_to_the_default_picture_and_cut_round() {
+        QImage fallback(4, 4, QImage::Format_ARGB32);
+        fallback.fill(Qt::blue);
+        QCOMPARE(Photos::fromBlob(QByteArray(), fallback), fallback);
+        QCOMPARE(Photos::fromBlob(QByteArray("not a picture"), fallback), fallback);
+        QImage red(20, 10, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        const QImage decoded = Photos::fromBlob(Photos::toPng(red), fallback);
+        QCOMPARE(decoded.size(), red.size());
+        QCOMPARE(QColor(decoded.pixel(3, 3)), QColor(Qt::red));
+
+        const QImage round = Photos::roundCut(red, 40).toImage();
+        QCOMPARE(round.size(), QSize(40, 40));
+        QCOMPARE(qAlpha(round.pixel(0, 0)), 0);     // corner outside the circle
+        QCOMPARE(qAlpha(round.pixel(20, 20)), 255); // centre
+        QCOMPARE(QColor(round.pixel(20, 20)), QColor(Qt::red));
+        QVERIFY(!Photos::defaultPicture().isNull());
+    }
+
+    void date_texts() {
+        const QDate d(2025, 1, 1);
+        QCOMPARE(DateTexts::shownDate(d), QStringLiteral("01/01/2025"));
+        QCOMPARE(DateTexts::sentDate(d), QStringLiteral("2025/01/01"));
+        QCOMPARE(DateTexts::shownTime(QTime(21, 5, 9)), QStringLiteral("21:05:09"));
+        QCOMPARE(DateTexts::parseShownDate(QStringLiteral("29/02/2024")), QDate(2024, 2, 29));
+        QVERIFY(!DateTexts::parseShownDate(QStringLiteral("30/02/2024")));
+    }
+
+    void a_mail_survives_the_mailto_url() {
+        const QStringList to{QStringLiteral("ana@example.com"), QStringLiteral("bia@example.com")};
+        const QString subject = QStringLiteral("Reserva de quadra: 1+1 & mais");
+        const QString body = QStringLiteral("Olá, João!\nHorário 07:00 - 08:00 #1 ?x=y%");
+        const QUrl url = mailUrl(to, subject, body);
+        QVERIFY(!url.toString(QUrl::FullyEncoded).contains(QLatin1Char(' ')));
+        const MailParts parts = parseMailUrl(url);
+        QCOMPARE(parts.to, to);
+        QCOMPARE(parts.subject, subject);
+        QCOMPARE(parts.body, body);
+    }
+};
+
+QTEST_MAIN(ScreenFrameworkTest)
+#include "tst_ScreenFramework.moc"
