@@ -47,7 +47,12 @@ Connection::~Connection() {
 }
 
 void Connection::setDatabaseName(const QString& database) {
+    if (database == settings_.database) {
+        return;
+    }
     settings_.database = database;
+    // A live session stays on its old database: the next call connects to the new one.
+    disconnect();
 }
 
 bool Connection::setSessionInit(const QStringList& statements) {
@@ -59,7 +64,7 @@ bool Connection::setSessionInit(const QStringList& statements) {
 }
 
 bool Connection::runSessionInit() {
-    QStringList all{lockWaitStatement};
+    QStringList all{QStringLiteral("SET NAMES utf8mb4"), lockWaitStatement};
     all += settings_.sessionInit;
     for (const QString& statement : all) {
         QSqlQuery q(db_);

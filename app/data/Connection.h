@@ -23,6 +23,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     const ConnectionSettings& settings() const { return settings_; }
+    // Takes effect at once: a connection on another database is closed, and the next call
+    // connects to this one.
     void setDatabaseName(const QString& database);
     // Replaces the statements run after every connect and runs them now when connected.
     [[nodiscard]] bool setSessionInit(const QStringList& statements);

@@ -58,7 +58,8 @@ public:
     bool hasColumn(const QString& column) const;
 
     // Fields of the current row by column name (case-insensitive). Reading past the rows or an
-    // unknown column gives a null value.
+    // unknown column gives a null value. A date column reads as text DD/MM/YYYY, as the screens
+    // show dates; a null column reads as an empty text.
     bool isNull(const QString& column) const;
     QString text(const QString& column) const;
     int integer(const QString& column) const;

@@ -9,14 +9,14 @@
 namespace {
 
 const char* const firstNames[] = {
-    "Ana",     "Beatriz", "Camila",   "Daniela", "Fernanda", "Gabriela", "Helena", "Isabela",
-    "Juliana", "Larissa", "Mariana",  "Natália", "Patrícia", "Renata",   "Sofia",  "André",
-    "Bruno",   "Carlos",  "Diego",    "Eduardo", "Felipe",   "Gustavo",  "João",   "Lucas",
-    "Marcelo", "Paulo",   "Rafael",   "Sérgio",  "Thiago",   "Vinícius"};
+    "Ana",     "Beatriz", "Camila",  "Daniela", "Fernanda", "Gabriela", "Helena", "Isabela",
+    "Juliana", "Larissa", "Mariana", "Natália", "Patrícia", "Renata",   "Sofia",  "André",
+    "Bruno",   "Carlos",  "Diego",   "Eduardo", "Felipe",   "Gustavo",  "João",   "Lucas",
+    "Marcelo", "Paulo",   "Rafael",  "Sérgio",  "Thiago",   "Vinícius"};
 const char* const lastNames[] = {
-    "Silva",  "Santos", "Oliveira", "Souza",  "Rodrigues", "Ferreira", "Alves",   "Pereira",
-    "Lima",   "Gomes",  "Costa",    "Ribeiro", "Martins",  "Carvalho", "Almeida", "Lopes",
-    "Soares", "Rocha",  "Dias",     "Nunes",  "Moreira",   "Cardoso",  "Araújo",  "Teixeira"};
+    "Silva",  "Santos", "Oliveira", "Souza",   "Rodrigues", "Ferreira", "Alves",   "Pereira",
+    "Lima",   "Gomes",  "Costa",    "Ribeiro", "Martins",   "Carvalho", "Almeida", "Lopes",
+    "Soares", "Rocha",  "Dias",     "Nunes",   "Moreira",   "Cardoso",  "Araújo",  "Teixeira"};
 
 template <typename T, std::size_t N> const char* pick(QRandomGenerator& rnd, T (&list)[N]) {
     return list[rnd.bounded(static_cast<int>(N))];
@@ -58,9 +58,13 @@ QString blobLiteral(const QByteArray& bytes) {
     return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex());
 }
 
-int dayOfWeek(const QDate& d) { return d.dayOfWeek() % 7 + 1; } // 1 Sunday ... 7 Saturday
+int dayOfWeek(const QDate& d) {
+    return d.dayOfWeek() % 7 + 1;
+} // 1 Sunday ... 7 Saturday
 
-int slotCode(int court, int weekday, int hour) { return court * 1000 + weekday * 100 + hour; }
+int slotCode(int court, int weekday, int hour) {
+    return court * 1000 + weekday * 100 + hour;
+}
 
 } // namespace
 
@@ -115,21 +119,21 @@ bool LargeClub::generate(TestDatabase& db, const LargeClubShape& shape, QString&
     }
     {
         BatchInsert timetable(db,
-                          QStringLiteral("INSERT INTO tb_horarios (BN_CODHOR, BN_CODQUA, "
-                                         "BN_HORARIO, BN_SEMANA, BN_TIPO, BN_CODPRO) VALUES "),
-                          2000);
+                              QStringLiteral("INSERT INTO tb_horarios (BN_CODHOR, BN_CODQUA, "
+                                             "BN_HORARIO, BN_SEMANA, BN_TIPO, BN_CODPRO) VALUES "),
+                              2000);
         for (int c = 1; c <= shape.courts; ++c) {
             for (int w = 1; w <= 7; ++w) {
                 for (int h = 1; h <= 15; ++h) {
                     const bool lesson = sportOf[c] == 1 && h <= 2 && w >= 2;
                     if (!timetable.add(QStringLiteral("(%1,%2,%3,%4,%5,%6)")
-                                       .arg(slotCode(c, w, h))
-                                       .arg(c)
-                                       .arg(h)
-                                       .arg(w)
-                                       .arg(lesson ? 2 : 1)
-                                       .arg(lesson ? QString::number(1 + w % 3)
-                                                   : QStringLiteral("NULL")))) {
+                                           .arg(slotCode(c, w, h))
+                                           .arg(c)
+                                           .arg(h)
+                                           .arg(w)
+                                           .arg(lesson ? 2 : 1)
+                                           .arg(lesson ? QString::number(1 + w % 3)
+                                                       : QStringLiteral("NULL")))) {
                         return fail();
                     }
                 }
@@ -161,11 +165,10 @@ bool LargeClub::generate(TestDatabase& db, const LargeClubShape& shape, QString&
                                 .arg(code)
                                 .arg(name, first)
                                 .arg(rnd.bounded(10000000, 99999999))
-                                .arg(blobLiteral(photo), i % 2 ? QStringLiteral("M")
-                                                               : QStringLiteral("F"),
+                                .arg(blobLiteral(photo),
+                                     i % 2 ? QStringLiteral("M") : QStringLiteral("F"),
                                      i % 50 == 49 ? QStringLiteral("4") : QStringLiteral("1"),
-                                     i < 15 ? QString::number(i + 1)
-                                            : QStringLiteral("NULL")))) {
+                                     i < 15 ? QString::number(i + 1) : QStringLiteral("NULL")))) {
                 return fail();
             }
         }

@@ -17,7 +17,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -111,11 +110,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(db.lastError()));
         return 1;
     }
-    std::printf("members %s, bookings %s\n",
-                qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_associados"))
-                               .toString()),
-                qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas"))
-                               .toString()));
+    std::printf(
+        "members %s, bookings %s\n",
+        qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_associados")).toString()),
+        qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")).toString()));
 
     // A court-day in the middle of the bookings: a tennis court on a Tuesday.
     const QDate day(2024, 1, 2);
@@ -124,7 +122,8 @@ int main(int argc, char** argv) {
 
     TDM dm(db.appSettings());
     Query& q = dm.QueryAgendaHorario;
-    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bare"));
+    QSqlDatabase bare =
+        QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bare"));
     const ConnectionSettings s = db.appSettings();
     bare.setHostName(s.host);
     bare.setPort(s.port);

@@ -210,6 +210,35 @@ private slots:
         QCOMPARE(q.integer(QStringLiteral("BN_POSICAO")), 1);
     }
 
+    void choosingAnotherClubMovesTheConnection() {
+        // A fixture may bring a second club database; the connection follows the chosen one.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("two-clubs.sql"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("-- club-database vt_dm_outro\n"
+                   "INSERT INTO tavrion.tb_clubes (BC_NOME, BC_BD, BC_VERSAO) VALUES "
+                   "('Outro Clube', 'vt_dm_outro', '1.0.9');\n"
+                   "INSERT INTO vt_dm_outro.tb_quadras (BC_DESCRICAO, BC_CLUBE, BC_BLOQUEADA, "
+                   "BN_CODMOD) VALUES ('Quadra Outra', 'S', 'N', 1);\n");
+        file.close();
+        QVERIFY2(club_.db->loadFixture(path), qPrintable(club_.db->lastError()));
+        Connection& c = club_.dm->ConexaoServidor;
+        Query& q = club_.dm->QueryQuadras;
+        q.setInteger(QStringLiteral("MODALIDADE"), 1);
+        QVERIFY(q.open());
+        QCOMPARE(q.text(QStringLiteral("BC_DESCRICAO")), QStringLiteral("Quadra 1"));
+        c.setDatabaseName(QStringLiteral("vt_dm_outro"));
+        QVERIFY(q.open());
+        QCOMPARE(q.text(QStringLiteral("BC_DESCRICAO")), QStringLiteral("Quadra Outra"));
+        QVERIFY(q.text(QStringLiteral("BN_CODQUA")) == QStringLiteral("1")); // server-generated
+        c.setDatabaseName(club_.db->clubDatabase());
+        QVERIFY(q.open());
+        QCOMPARE(q.text(QStringLiteral("BC_DESCRICAO")), QStringLiteral("Quadra 1"));
+        QVERIFY(club_.db->run(QStringLiteral("DELETE FROM tb_clubes WHERE BC_BD='vt_dm_outro'"),
+                              QStringLiteral("tavrion")));
+    }
+
     void aHeldScheduleLockIsReportedWithinSeconds() {
         // Another member's booking holds the lock; ours gives up after the session's lock wait.
         TDM other(club_.db->appSettings());

@@ -1,4 +1,5 @@
 // Session state, the booking date and last-login rules, and Clube.ini.
+#include "data/ConnectionSettings.h"
 #include "session/ClubeIni.h"
 #include "session/ServerClock.h"
 #include "session/SessionState.h"
@@ -53,6 +54,36 @@ private slots:
         QVERIFY(s.DiasSemana[0].isEmpty());
         QCOMPARE(s.Modalidade, 0);
         QVERIFY(!s.DataReserva.isValid());
+    }
+
+    void connectionSettingsComeFromTheFileThenTheEnvironment() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("connection.ini"));
+        {
+            QSettings file(path, QSettings::IniFormat);
+            file.setValue(QStringLiteral("server/host"), QStringLiteral("db.example.com"));
+            file.setValue(QStringLiteral("server/password"), QStringLiteral("from-file"));
+        }
+        qputenv("VORELIA_CONFIG", path.toLocal8Bit());
+        qunsetenv("VORELIA_DB_HOST");
+        qunsetenv("VORELIA_DB_PORT");
+        qunsetenv("VORELIA_DB_USER");
+        qunsetenv("VORELIA_DB_PASSWORD");
+        ConnectionSettings s = ConnectionSettings::fromDeployment();
+        QCOMPARE(s.host, QStringLiteral("db.example.com"));
+        QCOMPARE(s.port, 8443);
+        QCOMPARE(s.user, QStringLiteral("clube-gerente"));
+        QCOMPARE(s.password, QStringLiteral("from-file"));
+        QCOMPARE(s.database, QStringLiteral("clube"));
+        qputenv("VORELIA_DB_PORT", "3307");
+        qputenv("VORELIA_DB_PASSWORD", "from-env");
+        s = ConnectionSettings::fromDeployment();
+        QCOMPARE(s.host, QStringLiteral("db.example.com"));
+        QCOMPARE(s.port, 3307);
+        QCOMPARE(s.password, QStringLiteral("from-env"));
+        qunsetenv("VORELIA_CONFIG");
+        qunsetenv("VORELIA_DB_PORT");
+        qunsetenv("VORELIA_DB_PASSWORD");
     }
 
     void clubeIniOnWindowsIsTheFixedPath() {

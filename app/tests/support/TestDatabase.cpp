@@ -192,7 +192,9 @@ bool TestDatabase::setUp(Central central, const QString& clubName) {
     return createAppUser() && addClub(clubDatabase_, clubName);
 }
 
-bool TestDatabase::setUpLogin() { return createAppUser() && grantClub(clubDatabase_); }
+bool TestDatabase::setUpLogin() {
+    return createAppUser() && grantClub(clubDatabase_);
+}
 
 bool TestDatabase::addClub(const QString& database, const QString& clubName,
                            const QString& version) {
