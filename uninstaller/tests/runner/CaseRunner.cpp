@@ -1,6 +1,7 @@
 #include "CaseRunner.h"
 
 #include "CaseLines.h"
+#include "StopRequest.h"
 #include "TextCodec.h"
 #include "WineSession.h"
 
@@ -395,7 +396,8 @@ private:
             const auto now = std::chrono::steady_clock::now();
             if (!endedAt && parent_.Wait(0ms).has_value())
                 endedAt = now;
-            if ((endedAt && now - *endedAt > kAfterEndGrace) || now > deadline) {
+            if ((endedAt && now - *endedAt > kAfterEndGrace) || now > deadline ||
+                StopRequested()) {
                 press.Kill();
                 return RunResult{false, -1, press.Output()};
             }
@@ -474,7 +476,13 @@ private:
     }
 
     void AwaitEnd() {
-        const std::optional<int> code = parent_.Wait(kEndTimeout);
+        std::optional<int> code;
+        const auto deadline = std::chrono::steady_clock::now() + kEndTimeout;
+        while (!code.has_value() && !StopRequested() &&
+               std::chrono::steady_clock::now() < deadline)
+            code = parent_.Wait(100ms);
+        if (StopRequested())
+            Fail("cmd", 1, "the case to run to its end", "the runner was asked to stop");
         const std::string file = dialogs_.empty() ? "cmd" : "dialogs";
         const int lineNumber = dialogs_.empty() ? 1 : dialogs_.back().number;
         if (!code.has_value()) {

@@ -11,6 +11,7 @@
 // helper programs (ombrix-press.exe ...) are taken from the uninstaller's folder.
 #include "CaseLines.h"
 #include "CaseRunner.h"
+#include "StopRequest.h"
 #include "Subprocess.h"
 #include "WineSession.h"
 #include "Xvfb.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     }
     if (settings.exe.empty() || cases.empty())
         return Usage();
+    InstallStopHandlers();
     std::error_code error;
     settings.exe = fs::absolute(settings.exe).string();
     settings.helperDir = fs::path(settings.exe).parent_path().string();
@@ -185,6 +187,8 @@ int main(int argc, char** argv) {
         const CaseRunner runner(settings);
         int index = 0;
         for (const std::string& dir : cases) {
+            if (StopRequested())
+                break;
             const std::string name = fs::path(dir).lexically_normal().filename().empty()
                                          ? fs::path(dir).parent_path().filename().string()
                                          : fs::path(dir).filename().string();
@@ -205,5 +209,9 @@ int main(int argc, char** argv) {
     }
     std::cout << passed << " passed, " << failed << " failed\n";
     fs::remove_all(settings.workDir, error);
+    if (StopRequested()) {
+        std::cerr << "ombrix-case: stopped before all cases ran\n";
+        return 1;
+    }
     return failed == 0 ? 0 : 1;
 }
