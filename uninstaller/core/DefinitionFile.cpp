@@ -7,37 +7,57 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace ombrix {
 
 namespace {
 
 constexpr auto npos = std::u16string::npos;
+constexpr std::u16string_view kFilesOpenTag = u"<UNINSTALLFILES>";
+constexpr std::u16string_view kFilesCloseTag = u"</UNINSTALLFILES>";
+constexpr std::u16string_view kKeepPrefix = u"KEEP:";
+
+// Only a line with "<" can hold a tag; most lines are file entries without one.
+bool MayHoldTag(std::u16string_view line) {
+    return std::find(line.begin(), line.end(), u'<') != line.end();
+}
 
 // A content line: its trimmed text and the upper-cased copy the keys are searched in.
-struct KeyLine {
-    std::u16string text;
-    std::u16string upper;
+// Upper-casing maps one code unit to one, so a key's position in the copy is its position in the
+// text. One KeyLine serves every line of a section: the text is a view into the general line,
+// and the copy reuses its buffer.
+class KeyLine {
+public:
+    void Assign(std::u16string_view raw) {
+        text_ = TrimView(raw);
+        ToUpperInto(text_, upper_);
+    }
 
-    explicit KeyLine(std::u16string_view raw) : text(Trim(raw)), upper(ToUpper(text)) {}
+    std::u16string_view text() const { return text_; }
+    std::u16string_view upper() const { return upper_; }
 
     std::size_t Find(std::u16string_view key, std::size_t from = 0) const {
-        return upper.find(key, from);
+        return upper_.find(key, from);
     }
     // Text after the key's first occurrence, unchanged; nothing when the key is absent.
-    std::optional<std::u16string> After(std::u16string_view key) const {
-        const std::size_t at = upper.find(key);
+    std::optional<std::u16string_view> After(std::u16string_view key) const {
+        const std::size_t at = upper_.find(key);
         if (at == npos) {
             return std::nullopt;
         }
-        return text.substr(at + key.size());
+        return text_.substr(at + key.size());
     }
-    std::u16string Cut(std::size_t from, std::size_t to = npos) const {
-        if (from >= text.size()) {
+    std::u16string_view Cut(std::size_t from, std::size_t to = npos) const {
+        if (from >= text_.size()) {
             return {};
         }
-        return text.substr(from, to == npos ? npos : to - from);
+        return text_.substr(from, to == npos ? npos : to - from);
     }
+
+private:
+    std::u16string_view text_;
+    std::u16string upper_;
 };
 
 // Reads a number and makes it 16-bit; a value that does not fit fails the parse.
@@ -58,44 +78,54 @@ private:
     bool failed_ = false;
 };
 
-std::vector<std::u16string> SectionContent(const UninstallModel& model, SectionTags tags) {
-    std::vector<std::u16string> content;
+using SectionLines = std::span<const std::u16string>;
+
+// The general lines strictly between a section's tags (numbered from 1); empty without the
+// opening tag.
+SectionLines SectionContent(const UninstallModel& model, SectionTags tags) {
     if (tags.open == 0 || tags.close <= tags.open + 1) {
-        return content;
+        return {};
     }
-    for (std::size_t n = tags.open + 1; n < tags.close && n <= model.generalLines.size(); ++n) {
-        content.push_back(model.generalLines[n - 1]);
+    const std::size_t first = tags.open; // index of line open + 1
+    const std::size_t end = std::min(tags.close - 1, model.generalLines.size());
+    if (first >= end) {
+        return {};
     }
-    return content;
+    return SectionLines(model.generalLines).subspan(first, end - first);
 }
 
-RegistryView TakeViewPrefix(std::u16string& key) {
-    const std::u16string upper = ToUpper(key);
+struct KeyPath {
+    std::u16string key;
     RegistryView view = RegistryView::Default;
-    if (upper.starts_with(u"[64BIT]")) {
+};
+
+// A trimmed key path; a leading "[64BIT]" or "[32BIT]" names the view and is taken off.
+KeyPath ReadKeyPath(std::u16string_view text) {
+    std::u16string_view key = TrimView(text);
+    RegistryView view = RegistryView::Default;
+    if (StartsWithNoCase(key, u"[64BIT]")) {
         view = RegistryView::View64;
-    } else if (upper.starts_with(u"[32BIT]")) {
+    } else if (StartsWithNoCase(key, u"[32BIT]")) {
         view = RegistryView::View32;
     } else {
-        return view;
+        return {std::u16string(key), view};
     }
-    key = Trim(std::u16string_view(key).substr(7));
-    return view;
+    return {std::u16string(TrimView(key.substr(7))), view};
 }
 
-void ParseProgramInfo(const std::vector<std::u16string>& content, ProgramInfo& info,
-                      NumberReader& numbers) {
+void ParseProgramInfo(SectionLines content, ProgramInfo& info, NumberReader& numbers) {
     info = ProgramInfo{};
+    KeyLine line;
     for (const auto& raw : content) {
-        const KeyLine line(raw);
+        line.Assign(raw);
         if (auto v = line.After(u"NAME:")) {
             info.name = *v;
         }
         if (auto v = line.After(u"VERSION:")) {
-            info.version = IsBlank(*v) ? std::u16string() : u" " + *v;
+            info.version = IsBlank(*v) ? std::u16string() : u" " + std::u16string(*v);
         }
         if (auto v = line.After(u"TYPE:")) {
-            info.isPatch = ToUpper(Trim(*v)) == u"PATCH";
+            info.isPatch = EqualsNoCase(TrimView(*v), u"PATCH");
         }
         if (auto v = line.After(u"OLDREMOVEDSAMEFOLDER:")) {
             info.oldRemovedSameFolder = numbers.Flag(*v);
@@ -143,57 +173,56 @@ void ParseSetKeyValue(const KeyLine& line, std::size_t keyAt, UninstallModel& mo
         }
     }
     SetKeyValueItem item;
-    item.key = Trim(line.Cut(keyEnd, valueAt));
-    item.name = Trim(line.Cut(valueAt + 7, toAt));
+    auto path = ReadKeyPath(line.Cut(keyEnd, valueAt));
+    item.key = std::move(path.key);
+    item.view = path.view;
+    item.name = TrimView(line.Cut(valueAt + 7, toAt));
     const std::size_t dataAt = toAt + 4;
     const std::size_t typeAt = line.Find(u"<TYPE>", dataAt);
     const std::size_t ifAt = line.Find(u"<IF>", dataAt);
-    item.data = Trim(line.Cut(dataAt, typeAt != npos ? typeAt : ifAt));
+    item.data = TrimView(line.Cut(dataAt, typeAt != npos ? typeAt : ifAt));
     if (typeAt != npos) {
         const std::size_t typeIfAt = line.Find(u"<IF>", typeAt + 6);
-        auto type = ToUpper(Trim(line.Cut(typeAt + 6, typeIfAt)));
+        auto type = ToUpper(TrimView(line.Cut(typeAt + 6, typeIfAt)));
         if (!type.empty()) {
             item.type = std::move(type);
         }
     }
     if (ifAt != npos) {
         const std::size_t usingAfterIf = line.Find(u"<USING>", ifAt + 4);
-        item.condition = Trim(line.Cut(ifAt + 4, usingAfterIf));
+        item.condition = TrimView(line.Cut(ifAt + 4, usingAfterIf));
     }
     const std::size_t usingAt = line.Find(u"<USING>", dataAt);
     if (usingAt != npos) {
         const std::size_t lineNumAt = line.Find(u"<LINENUM>", usingAt + 7);
-        item.usingFile = Trim(line.Cut(usingAt + 7, lineNumAt));
+        item.usingFile = TrimView(line.Cut(usingAt + 7, lineNumAt));
         if (lineNumAt != npos) {
             item.usingLine = numbers.Int16(line.Cut(lineNumAt + 9));
         }
     }
-    item.view = TakeViewPrefix(item.key);
     model.setKeyValues.push_back(std::move(item));
 }
 
-void ParseRegistry(const std::vector<std::u16string>& content, UninstallModel& model,
-                   NumberReader& numbers) {
+void ParseRegistry(SectionLines content, UninstallModel& model, NumberReader& numbers) {
+    KeyLine line;
     for (const auto& raw : content) {
-        const KeyLine line(raw);
+        line.Assign(raw);
         if (auto at = line.Find(u"DELETEKEY:"); at != npos) {
-            DeleteKeyItem item{Trim(line.Cut(at + 10)), RegistryView::Default};
-            item.view = TakeViewPrefix(item.key);
-            model.deleteKeys.push_back(std::move(item));
+            auto path = ReadKeyPath(line.Cut(at + 10));
+            model.deleteKeys.push_back({std::move(path.key), path.view});
         }
         if (auto at = line.Find(u"DELETEVALUE:"); at != npos) {
             const std::size_t valueAt = line.Find(u"<VALUE>", at + 12);
             if (valueAt != npos) {
-                DeleteValueItem item{Trim(line.Cut(at + 12, valueAt)), Trim(line.Cut(valueAt + 7)),
-                                     RegistryView::Default};
-                item.view = TakeViewPrefix(item.key);
-                model.deleteValues.push_back(std::move(item));
+                auto path = ReadKeyPath(line.Cut(at + 12, valueAt));
+                model.deleteValues.push_back({std::move(path.key),
+                                              std::u16string(TrimView(line.Cut(valueAt + 7))),
+                                              path.view});
             }
         }
         if (auto at = line.Find(u"CREATEKEY:"); at != npos) {
-            CreateKeyItem item{Trim(line.Cut(at + 10)), RegistryView::Default};
-            item.view = TakeViewPrefix(item.key);
-            model.createKeys.push_back(std::move(item));
+            auto path = ReadKeyPath(line.Cut(at + 10));
+            model.createKeys.push_back({std::move(path.key), path.view});
         }
         if (auto at = line.Find(u"SETKEYVALUE:"); at != npos) {
             ParseSetKeyValue(line, at, model, numbers);
@@ -201,15 +230,15 @@ void ParseRegistry(const std::vector<std::u16string>& content, UninstallModel& m
     }
 }
 
-void ParseOpenUrl(const std::u16string& value, MiscellaneousSettings& misc,
+void ParseOpenUrl(std::u16string_view value, MiscellaneousSettings& misc,
                   const UniformRandom& random) {
     const std::size_t randomAt = ToUpper(value).find(u"<RANDOM>");
     if (randomAt == npos) {
         misc.openUrlUninstall = value;
         return;
     }
-    misc.openUrlUninstall = Trim(std::u16string_view(value).substr(0, randomAt));
-    const double n = ReadNumber(std::u16string_view(value).substr(randomAt + 8));
+    misc.openUrlUninstall = TrimView(value.substr(0, randomAt));
+    const double n = ReadNumber(value.substr(randomAt + 8));
     if (n > 0) {
         const double draw = random ? random() : 0.0;
         const double r = std::floor(n * draw + 1);
@@ -226,7 +255,7 @@ void ParseRights(const KeyLine& line, std::size_t keyAt, UninstallModel& model) 
         return;
     }
     RightsItem item;
-    item.account = Trim(line.Cut(keyEnd, typeAt));
+    item.account = TrimView(line.Cut(keyEnd, typeAt));
     const std::size_t rightAt = line.Find(u"<RIGHT>", typeAt + 6);
     if (rightAt != npos) {
         const std::u16string type = ToUpper(line.Cut(typeAt + 6, rightAt));
@@ -236,7 +265,7 @@ void ParseRights(const KeyLine& line, std::size_t keyAt, UninstallModel& model) 
         if (type.find(u"REM") != npos) {
             item.add = false;
         }
-        item.right = Trim(line.Cut(rightAt + 7));
+        item.right = TrimView(line.Cut(rightAt + 7));
     }
     model.rights.push_back(std::move(item));
 }
@@ -245,14 +274,14 @@ void ParseAclLine(const KeyLine& line, std::size_t keyAt, UninstallModel& model)
     const std::size_t keyEnd = keyAt + 14; // "ACLCUSTOMLINE:"
     const std::size_t impAt = line.Find(u"<IMP>", keyEnd);
     if (impAt == npos) {
-        model.aclLines.push_back({line.Cut(keyEnd), false});
+        model.aclLines.push_back({std::u16string(line.Cut(keyEnd)), false});
         return;
     }
-    model.aclLines.push_back({line.Cut(keyEnd, impAt), true});
+    model.aclLines.push_back({std::u16string(line.Cut(keyEnd, impAt)), true});
     model.misc.importantAclLine = true;
 }
 
-int AppliesTo(const std::u16string& value) {
+int AppliesTo(std::u16string_view value) {
     const std::u16string v = ToUpper(value);
     const auto has = [&v](std::u16string_view part) {
         return v.find(part) != npos;
@@ -273,7 +302,7 @@ int AppliesTo(const std::u16string& value) {
     return result;
 }
 
-int ActAs(const std::u16string& value) {
+int ActAs(std::u16string_view value) {
     const std::u16string v = ToUpper(value);
     const auto has = [&v](std::u16string_view part) {
         return v.find(part) != npos;
@@ -282,7 +311,7 @@ int ActAs(const std::u16string& value) {
     if (has(u"NONADMIN") || has(u"NON-ADMIN") || has(u"2")) {
         result = 2;
     }
-    if (Trim(v).starts_with(u"ADMIN")) {
+    if (TrimView(v).starts_with(u"ADMIN")) {
         result = 1;
     }
     if (has(u"1")) {
@@ -293,17 +322,19 @@ int ActAs(const std::u16string& value) {
 
 // Reads a TASKSCHEDULERITEM block starting at content[index]; returns the index of the last
 // line that belongs to it (its end line when there is one).
-std::size_t ParseTaskItem(const std::vector<std::u16string>& content, std::size_t index,
-                          const std::u16string& name, UninstallModel& model) {
+std::size_t ParseTaskItem(SectionLines content, std::size_t index, std::u16string_view name,
+                          UninstallModel& model) {
     TaskItem item;
     item.name = name;
+    KeyLine line;
     std::size_t i = index + 1;
     for (; i < content.size(); ++i) {
-        const KeyLine line(content[i]);
+        line.Assign(content[i]);
         if (line.Find(u"/TASKSCHEDULERITEM") != npos) {
             break;
         }
-        item.lines += u"\r\n" + line.text;
+        item.lines += u"\r\n";
+        item.lines += line.text();
         if (auto v = line.After(u"APPLIESTO:")) {
             item.appliesTo = AppliesTo(*v);
         }
@@ -315,12 +346,13 @@ std::size_t ParseTaskItem(const std::vector<std::u16string>& content, std::size_
     return i; // the end line (or one past the section) is not scanned again
 }
 
-void ParseMiscellaneous(const std::vector<std::u16string>& content, UninstallModel& model,
-                        NumberReader& numbers, const UniformRandom& random) {
+void ParseMiscellaneous(SectionLines content, UninstallModel& model, NumberReader& numbers,
+                        const UniformRandom& random) {
     auto& misc = model.misc;
+    KeyLine line;
     for (std::size_t i = 0; i < content.size(); ++i) {
-        const KeyLine line(content[i]);
-        if (line.upper.starts_with(u"LANGUAGE:")) {
+        line.Assign(content[i]);
+        if (line.upper().starts_with(u"LANGUAGE:")) {
             misc.language = numbers.Int16(line.Cut(9));
         }
         if (auto v = line.After(u"LANGUAGENAME:")) {
@@ -377,10 +409,11 @@ void ParseMiscellaneous(const std::vector<std::u16string>& content, UninstallMod
     }
 }
 
-void ParseRunPrograms(const std::vector<std::u16string>& content, UninstallModel& model) {
+void ParseRunPrograms(SectionLines content, UninstallModel& model) {
+    KeyLine line;
     for (const auto& raw : content) {
-        const KeyLine line(raw);
-        if (line.text.empty()) {
+        line.Assign(raw);
+        if (line.text().empty()) {
             continue;
         }
         RunProgramItem item;
@@ -388,7 +421,7 @@ void ParseRunPrograms(const std::vector<std::u16string>& content, UninstallModel
         const std::size_t asUser = line.Find(u"<NARUNASNA>");
         item.wait = noWait == npos;
         item.runAsLoggedOnUser = asUser != npos;
-        item.commandLine = Trim(line.Cut(0, std::min(noWait, asUser)));
+        item.commandLine = TrimView(line.Cut(0, std::min(noWait, asUser)));
         model.runPrograms.push_back(std::move(item));
     }
 }
@@ -401,25 +434,27 @@ void SplitDefinitionLines(std::vector<std::u16string> lines, UninstallModel& mod
     model.keepList.clear();
     model.fileList.reserve(lines.size());
     bool inFiles = false;
+    std::u16string upper; // the trimmed, upper-cased line; one buffer for all lines
     for (auto& raw : lines) {
-        // Only a line with "<" can hold a tag; most lines are file entries without one.
-        const std::u16string upper =
-            raw.find(u'<') == npos ? std::u16string() : ToUpper(Trim(raw));
-        if (upper.find(u"<UNINSTALLFILES>") != npos) {
+        upper.clear();
+        if (MayHoldTag(raw)) {
+            ToUpperInto(TrimView(raw), upper);
+        }
+        if (upper.find(kFilesOpenTag) != npos) {
             inFiles = true;
-            model.generalLines.push_back(raw);
+            model.generalLines.push_back(std::move(raw));
             continue;
         }
-        if (upper.find(u"</UNINSTALLFILES>") != npos) {
+        if (upper.find(kFilesCloseTag) != npos) {
             inFiles = false;
-            model.generalLines.push_back(raw);
+            model.generalLines.push_back(std::move(raw));
             continue;
         }
         if (!inFiles) {
             model.generalLines.push_back(std::move(raw));
             continue;
         }
-        if (raw.starts_with(u"KEEP:")) {
+        if (raw.starts_with(kKeepPrefix)) {
             // An empty keep path would match every deletion; it keeps nothing.
             auto keep = Trim(std::u16string_view(raw).substr(5));
             if (!keep.empty()) {
@@ -471,14 +506,21 @@ bool FindSections(UninstallModel& model) {
         {u"</RUNPROGRAMS>", &SectionTags::close, &SectionPositions::runPrograms},
     }};
     model.sections = SectionPositions{};
+    std::u16string upper; // the trimmed, upper-cased line; one buffer for all lines
     for (std::size_t n = 1; n <= model.generalLines.size(); ++n) {
-        const std::u16string upper = ToUpper(Trim(model.generalLines[n - 1]));
-        if (upper.find(u'<') == npos) {
+        const std::u16string& line = model.generalLines[n - 1];
+        if (!MayHoldTag(line)) {
             continue;
         }
-        for (const auto& tag : kTags) {
-            if (upper.find(tag.text) != npos) {
-                (model.sections.*(tag.section)).*(tag.field) = n;
+        ToUpperInto(TrimView(line), upper);
+        // Every tag begins with "<": the line contains a tag when it starts at one of its "<".
+        const std::u16string_view text = upper;
+        for (std::size_t at = text.find(u'<'); at != npos; at = text.find(u'<', at + 1)) {
+            const std::u16string_view rest = text.substr(at);
+            for (const auto& tag : kTags) {
+                if (rest.starts_with(tag.text)) {
+                    (model.sections.*(tag.section)).*(tag.field) = n;
+                }
             }
         }
     }
@@ -507,9 +549,9 @@ bool ParseDefinitionKeys(UninstallModel& model, const UniformRandom& random) {
                        random);
     ParseRunPrograms(SectionContent(model, model.sections.runPrograms), model);
     for (const auto& raw : SectionContent(model, model.sections.removeProgramFolders)) {
-        auto folder = Trim(raw);
+        const auto folder = TrimView(raw);
         if (!folder.empty()) {
-            model.removeFolders.push_back(std::move(folder));
+            model.removeFolders.emplace_back(folder);
         }
     }
     return !numbers.failed();

@@ -30,10 +30,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 } // namespace
 
-char16_t ToUpperChar(char16_t c) {
-    if (c >= u'a' && c <= u'z') {
-        return static_cast<char16_t>(c - 0x20);
-    }
+char16_t ToUpperNonAscii(char16_t c) {
     if (c < 0xE0) {
         return c;
     }
@@ -70,14 +67,23 @@ char16_t ToUpperChar(char16_t c) {
 }
 
 std::u16string ToUpper(std::u16string_view text) {
-    std::u16string out(text);
-    for (auto& c : out) {
-        c = ToUpperChar(c);
-    }
+    std::u16string out;
+    ToUpperInto(text, out);
     return out;
 }
 
+void ToUpperInto(std::u16string_view text, std::u16string& out) {
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out[i] = ToUpperChar(text[i]);
+    }
+}
+
 std::u16string Trim(std::u16string_view text) {
+    return std::u16string(TrimView(text));
+}
+
+std::u16string_view TrimView(std::u16string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && IsTrimmed(text[begin])) {
@@ -86,7 +92,7 @@ std::u16string Trim(std::u16string_view text) {
     while (end > begin && IsTrimmed(text[end - 1])) {
         --end;
     }
-    return std::u16string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
 bool IsBlank(std::u16string_view text) {

@@ -10,10 +10,24 @@ namespace ombrix {
 // Text helpers of the uninstaller. Texts are UTF-16; upper-casing maps one code unit to one,
 // so positions found in an upper-cased text are positions in the original.
 
-char16_t ToUpperChar(char16_t c);
+// Characters outside ASCII; ToUpperChar handles ASCII inline, as almost every text is ASCII.
+char16_t ToUpperNonAscii(char16_t c);
+
+inline char16_t ToUpperChar(char16_t c) {
+    if (c < 0x80) {
+        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+    }
+    return ToUpperNonAscii(c);
+}
+
 std::u16string ToUpper(std::u16string_view text);
+// Upper-cases text into out, reusing out's storage (one buffer serves many lines); text must
+// not be a view into out.
+void ToUpperInto(std::u16string_view text, std::u16string& out);
 // Blanks and tabs off both ends.
 std::u16string Trim(std::u16string_view text);
+// The same, as a view into text.
+std::u16string_view TrimView(std::u16string_view text);
 bool IsBlank(std::u16string_view text);
 
 bool ContainsNoCase(std::u16string_view text, std::u16string_view part);
