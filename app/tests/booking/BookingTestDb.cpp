@@ -10,10 +10,6 @@
 namespace {
 
 QString schemaPath() {
-    const QString over = qEnvironmentVariable("VORELIA_CLUB_SQL");
-    if (!over.isEmpty()) {
-        return over;
-    }
     return QStringLiteral(VORELIA_SOURCE_DIR "/db/club.sql");
 }
 
