@@ -55,13 +55,7 @@ void TFrmClube::ListaClubesItemClickEx(int /*index*/) {
     // The list made the tapped row the query's current row.
     Query& clubes = DM->QueryClubes;
     session().BancoClube = clubes.text(QStringLiteral("BC_BD"));
-    Connection& conexao = DM->ConexaoServidor;
-    conexao.setDatabaseName(session().BancoClube);
-    if (conexao.isConnected()) {
-        // An open connection stays on its old database: reconnect onto the chosen one. A failure
-        // shows when the login screen reads the club.
-        conexao.disconnect();
-        (void)conexao.connect();
-    }
+    // Later club queries run against the chosen database (the connection follows at once).
+    DM->ConexaoServidor.setDatabaseName(session().BancoClube);
     close();
 }

@@ -5,8 +5,8 @@
 //   bench-startup [RUNS]        prints medians, the ratio (goal <= 1.5) and the memory (goal <= 80
 //   MB)
 #include "FlowDatabase.h"
-#include "PrivateMariaDb.h"
 
+#include <PrivateServer.h>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -225,14 +225,14 @@ int main(int argc, char* argv[]) {
     const int runs = std::max(3, mode.toInt() > 0 ? mode.toInt() : 15);
 
     QString error;
-    PrivateMariaDb server;
-    if (!server.start(&error)) {
-        out(QStringLiteral("no database server: ") + error);
+    PrivateServer server;
+    if (!server.start()) {
+        out(QStringLiteral("no database server: ") + server.errorText());
         return 2;
     }
+    const AdminLogin admin = server.admin();
     FlowDatabase database;
-    if (!database.open({server.host(), server.port(), server.adminUser(), server.adminPassword()},
-                       &error) ||
+    if (!database.open({admin.host, admin.port, admin.user, admin.password}, &error) ||
         !database.reset(&error) ||
         !database.loadFile(QStringLiteral(VORELIA_SOURCE_DIR "/db/fixtures/associados.sql"),
                            &error)) {
@@ -258,8 +258,8 @@ int main(int argc, char* argv[]) {
     ini.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VORELIA_CONFIG"), work.filePath(QStringLiteral("none.ini")));
-    env.insert(QStringLiteral("VORELIA_DB_HOST"), server.host());
-    env.insert(QStringLiteral("VORELIA_DB_PORT"), QString::number(server.port()));
+    env.insert(QStringLiteral("VORELIA_DB_HOST"), admin.host);
+    env.insert(QStringLiteral("VORELIA_DB_PORT"), QString::number(admin.port));
     env.insert(QStringLiteral("VORELIA_DB_USER"), database.appUser());
     env.insert(QStringLiteral("VORELIA_DB_PASSWORD"), database.appPassword());
     QDir::setCurrent(work.path());

@@ -11,9 +11,9 @@
 #include "FlowPlayer.h"
 #include "FlowScript.h"
 #include "KeyringSession.h"
-#include "PrivateMariaDb.h"
 #include "TcpProxy.h"
 
+#include <PrivateServer.h>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -101,15 +101,15 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     }
-    std::unique_ptr<PrivateMariaDb> privateDb;
+    std::unique_ptr<PrivateServer> privateDb;
     if (server.host.isEmpty()) {
-        privateDb = std::make_unique<PrivateMariaDb>();
-        if (!privateDb->start(&error)) {
-            say(QStringLiteral("vorelia-flow: no database server: ") + error);
+        privateDb = std::make_unique<PrivateServer>();
+        if (!privateDb->start()) {
+            say(QStringLiteral("vorelia-flow: no database server: ") + privateDb->errorText());
             return 2;
         }
-        server = {privateDb->host(), privateDb->port(), privateDb->adminUser(),
-                  privateDb->adminPassword()};
+        const AdminLogin admin = privateDb->admin();
+        server = {admin.host, admin.port, admin.user, admin.password};
     }
     int failed = 0;
     int passed = 0;
