@@ -70,14 +70,43 @@ void person(QPainter& p, const QPointF& c, qreal s, const QColor& color) {
 }
 
 void volleyball(QPainter& p, const QPointF& c, qreal r, const QColor& fill) {
-    p.setPen(pen(ink, 3));
+    // Three panels meeting near the centre, the classic ball: a white ball with orange seams
+    // and one orange panel.
+    QPainterPath outline;
+    outline.addEllipse(c, r, r);
+    p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawEllipse(c, r, r);
+    p.drawPath(outline);
+    p.save();
+    p.setClipPath(outline);
+    QPainterPath panel;
+    panel.moveTo(c);
+    panel.cubicTo(c + QPointF(r * 0.2, -r * 0.6), c + QPointF(r * 0.9, -r * 0.9),
+                  c + QPointF(r * 1.1, -r * 0.2));
+    panel.lineTo(c + QPointF(r * 1.2, r * 0.6));
+    panel.cubicTo(c + QPointF(r * 0.6, r * 0.2), c + QPointF(r * 0.2, r * 0.1), c);
+    p.setBrush(orange);
+    p.drawPath(panel);
     p.setBrush(Qt::NoBrush);
-    p.setPen(pen(orange, 3));
-    p.drawArc(QRectF(c.x() - r * 0.3, c.y() - r * 1.6, r * 2.2, r * 2.2), 180 * 16, 75 * 16);
-    p.drawArc(QRectF(c.x() - r * 1.9, c.y() - r * 0.6, r * 2.2, r * 2.2), 20 * 16, 80 * 16);
-    p.drawArc(QRectF(c.x() - r * 0.6, c.y() - r * 0.2, r * 2.0, r * 2.0), 100 * 16, 90 * 16);
+    p.setPen(pen(ink, 2.6));
+    QPainterPath seams;
+    seams.moveTo(c);
+    seams.cubicTo(c + QPointF(r * 0.2, -r * 0.6), c + QPointF(r * 0.9, -r * 0.9),
+                  c + QPointF(r * 1.1, -r * 0.2));
+    seams.moveTo(c);
+    seams.cubicTo(c + QPointF(r * 0.2, r * 0.1), c + QPointF(r * 0.6, r * 0.2),
+                  c + QPointF(r * 1.2, r * 0.6));
+    seams.moveTo(c);
+    seams.cubicTo(c + QPointF(-r * 0.5, r * 0.1), c + QPointF(-r * 0.8, r * 0.6),
+                  c + QPointF(-r * 0.6, r * 1.1));
+    seams.moveTo(c + QPointF(-r * 0.2, -r * 1.0));
+    seams.cubicTo(c + QPointF(-r * 0.6, -r * 0.5), c + QPointF(-r * 0.9, -r * 0.1),
+                  c + QPointF(-r * 1.1, r * 0.2));
+    p.drawPath(seams);
+    p.restore();
+    p.setPen(pen(ink, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, r, r);
 }
 
 void draw(QPainter& p, Pictures::Kind kind) {
