@@ -18,9 +18,27 @@ constexpr std::u16string_view kFilesOpenTag = u"<UNINSTALLFILES>";
 constexpr std::u16string_view kFilesCloseTag = u"</UNINSTALLFILES>";
 constexpr std::u16string_view kKeepPrefix = u"KEEP:";
 
-// Only a line with "<" can hold a tag; most lines are file entries without one.
-bool MayHoldTag(std::u16string_view line) {
-    return std::find(line.begin(), line.end(), u'<') != line.end();
+// Tags are found in the trimmed, upper-cased line. Every tag begins with "<" and none begins or
+// ends with a blank, so a tag is there exactly when it starts, in any case, at one of the line's
+// "<": most lines have none, and no line is copied.
+std::size_t NextTagStart(std::u16string_view line, std::size_t from) {
+    const auto at = std::find(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), u'<');
+    return at == line.end() ? npos : static_cast<std::size_t>(at - line.begin());
+}
+
+enum class FilesTag { None, Open, Close };
+
+// The opening tag wins when a line holds both.
+FilesTag FilesTagOf(std::u16string_view line) {
+    bool close = false;
+    for (auto at = NextTagStart(line, 0); at != npos; at = NextTagStart(line, at + 1)) {
+        const std::u16string_view rest = line.substr(at);
+        if (StartsWithNoCase(rest, kFilesOpenTag)) {
+            return FilesTag::Open;
+        }
+        close = close || StartsWithNoCase(rest, kFilesCloseTag);
+    }
+    return close ? FilesTag::Close : FilesTag::None;
 }
 
 // A content line: its trimmed text and the upper-cased copy the keys are searched in.
@@ -434,18 +452,14 @@ void SplitDefinitionLines(std::vector<std::u16string> lines, UninstallModel& mod
     model.keepList.clear();
     model.fileList.reserve(lines.size());
     bool inFiles = false;
-    std::u16string upper; // the trimmed, upper-cased line; one buffer for all lines
     for (auto& raw : lines) {
-        upper.clear();
-        if (MayHoldTag(raw)) {
-            ToUpperInto(TrimView(raw), upper);
-        }
-        if (upper.find(kFilesOpenTag) != npos) {
+        const FilesTag tag = FilesTagOf(raw);
+        if (tag == FilesTag::Open) {
             inFiles = true;
             model.generalLines.push_back(std::move(raw));
             continue;
         }
-        if (upper.find(kFilesCloseTag) != npos) {
+        if (tag == FilesTag::Close) {
             inFiles = false;
             model.generalLines.push_back(std::move(raw));
             continue;
@@ -506,19 +520,12 @@ bool FindSections(UninstallModel& model) {
         {u"</RUNPROGRAMS>", &SectionTags::close, &SectionPositions::runPrograms},
     }};
     model.sections = SectionPositions{};
-    std::u16string upper; // the trimmed, upper-cased line; one buffer for all lines
     for (std::size_t n = 1; n <= model.generalLines.size(); ++n) {
-        const std::u16string& line = model.generalLines[n - 1];
-        if (!MayHoldTag(line)) {
-            continue;
-        }
-        ToUpperInto(TrimView(line), upper);
-        // Every tag begins with "<": the line contains a tag when it starts at one of its "<".
-        const std::u16string_view text = upper;
-        for (std::size_t at = text.find(u'<'); at != npos; at = text.find(u'<', at + 1)) {
-            const std::u16string_view rest = text.substr(at);
+        const std::u16string_view line = model.generalLines[n - 1];
+        for (auto at = NextTagStart(line, 0); at != npos; at = NextTagStart(line, at + 1)) {
+            const std::u16string_view rest = line.substr(at);
             for (const auto& tag : kTags) {
-                if (rest.starts_with(tag.text)) {
+                if (StartsWithNoCase(rest, tag.text)) {
                     (model.sections.*(tag.section)).*(tag.field) = n;
                 }
             }
