@@ -521,14 +521,14 @@ private:
         CheckGroup(group);
     }
 
+    // What is at the path (a pattern with * and ? takes its first match): "a file",
+    // "a folder" or nothing.
     std::string PathState(const std::string& windowsPath) const {
-        const fs::path path = session_.LinuxPath(windowsPath);
+        const std::vector<std::string> matches = session_.MatchingPaths(windowsPath);
+        if (matches.empty())
+            return "";
         std::error_code error;
-        if (fs::is_directory(path, error))
-            return "a folder";
-        if (fs::exists(path, error))
-            return "a file";
-        return "";
+        return fs::is_directory(matches.front(), error) ? "a folder" : "a file";
     }
 
     std::optional<std::string> ReadText(const std::string& windowsPath) const {
@@ -679,13 +679,13 @@ private:
             }
         } else if (what == "pending-delete" && w.size() == 2) {
             const bool found = std::any_of(pending.begin(), pending.end(), [&](const auto& op) {
-                return op.to.empty() && Lower(op.from) == Lower(w[1]);
+                return op.to.empty() && PathMatches(w[1], op.from);
             });
             if (!found)
                 Fail("expect", n, "delete of " + w[1] + " at restart", DescribePending(pending));
         } else if (what == "pending-replace" && w.size() == 3) {
             const bool found = std::any_of(pending.begin(), pending.end(), [&](const auto& op) {
-                return Lower(op.from) == Lower(w[1]) && Lower(op.to) == Lower(w[2]);
+                return PathMatches(w[1], op.from) && PathMatches(w[2], op.to);
             });
             if (!found)
                 Fail("expect", n, "replace of " + w[2] + " by " + w[1] + " at restart",

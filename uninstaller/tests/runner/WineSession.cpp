@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <dirent.h>
+#include <fnmatch.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +118,45 @@ std::string WineSession::LinuxPath(const std::string& windowsPath) const {
     for (const std::string& name : parts)
         current += "/" + MatchEntry(current.empty() ? "/" : current, name);
     return current.empty() ? "/" : current;
+}
+
+std::vector<std::string> WineSession::MatchingPaths(const std::string& windowsPath) const {
+    if (!HasWildcard(windowsPath)) {
+        struct stat info {};
+        const std::string path = LinuxPath(windowsPath);
+        if (stat(path.c_str(), &info) == 0)
+            return {path};
+        return {};
+    }
+    // Up to the first name with a wildcard, then each matching entry with the rest.
+    const std::size_t wildcard = windowsPath.find_first_of("*?");
+    const std::size_t nameStart = windowsPath.rfind('\\', wildcard);
+    const std::size_t nameEnd = windowsPath.find('\\', wildcard);
+    const std::string folder = windowsPath.substr(0, nameStart);
+    const std::string name = windowsPath.substr(nameStart + 1, nameEnd - nameStart - 1);
+    const std::string rest = nameEnd == std::string::npos ? "" : windowsPath.substr(nameEnd);
+    std::vector<std::string> matches;
+    DIR* dir = opendir(LinuxPath(folder).c_str());
+    if (dir == nullptr)
+        return matches;
+    while (dirent* entry = readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName == "." || entryName == ".." ||
+            fnmatch(name.c_str(), entryName.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) != 0)
+            continue;
+        for (std::string& match : MatchingPaths(folder + "\\" + entryName + rest))
+            matches.push_back(std::move(match));
+    }
+    closedir(dir);
+    return matches;
+}
+
+bool HasWildcard(const std::string& text) {
+    return text.find_first_of("*?") != std::string::npos;
+}
+
+bool PathMatches(const std::string& pattern, const std::string& path) {
+    return fnmatch(pattern.c_str(), path.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
 }
 
 bool WineSession::Probe(const std::string& probeExe, const std::vector<std::string>& commands,

@@ -37,6 +37,9 @@ public:
     // ignoring case; the 32-bit view of C:\windows\system32 (syswow64) is used, as the 32-bit
     // uninstaller sees it.
     [[nodiscard]] std::string LinuxPath(const std::string& windowsPath) const;
+    // The same for a path whose names may hold the wildcards * and ? (a folder whose name is
+    // made at run time): every Linux path that exists and matches, ignoring case.
+    [[nodiscard]] std::vector<std::string> MatchingPaths(const std::string& windowsPath) const;
 
     // Runs the probe helper with these commands (tab-separated fields); one line per command.
     [[nodiscard]] bool Probe(const std::string& probeExe, const std::vector<std::string>& commands,
@@ -47,6 +50,11 @@ private:
     Subprocess::Environment env_;
     bool serverRunning_ = false;
 };
+
+// The text holds * or ?.
+[[nodiscard]] bool HasWildcard(const std::string& text);
+// A Windows path matches a pattern with * and ?, ignoring case.
+[[nodiscard]] bool PathMatches(const std::string& pattern, const std::string& path);
 
 // Windows path of a Linux file, as Wine's Z: drive shows it.
 [[nodiscard]] std::string ZPath(const std::string& linuxPath);

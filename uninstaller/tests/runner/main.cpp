@@ -9,6 +9,16 @@
 // folder, or in DIR with --prefix, where a prefix prepared by an earlier run is used again. Each
 // case works on a fresh copy of it with a throwaway HOME and its own wineserver. The Windows
 // helper programs (ombrix-press.exe ...) are taken from the uninstaller's folder.
+//
+// Where the case format leaves it open:
+//   - the uninstaller is copied beside the definition file that `definition` places (or, without
+//     one, into %PROGRAMFILES%\Ombrix Setup) and started there, in that folder, with the case's
+//     command line appended to its quoted path;
+//   - `message` looks at the texts of the notices and message boxes the dialog steps pressed;
+//   - in `message`, `expect-title` and `expect-label` texts, as in file content, \n is a line
+//     break;
+//   - paths of `exists`, `gone`, `pending-delete` and `pending-replace` may hold * and ? for
+//     names made at run time (the working copy's folder).
 #include "CaseLines.h"
 #include "CaseRunner.h"
 #include "StopRequest.h"
