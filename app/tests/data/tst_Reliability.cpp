@@ -63,6 +63,15 @@ private slots:
         dm_ = std::make_unique<TDM>(db_->appSettings());
         QVERIFY(clockCall("first call"));
     }
+    void cleanup() {
+        // A failed check must not leave the server hung for the next case.
+        if (server_.isPaused()) {
+            QVERIFY(server_.resume());
+        }
+        if (!server_.isRunning()) {
+            QVERIFY2(server_.restart(), qPrintable(server_.errorText()));
+        }
+    }
     void cleanupTestCase() {
         dm_.reset();
         db_.reset();

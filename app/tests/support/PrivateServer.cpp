@@ -75,6 +75,32 @@ template <typename Work> bool withRoot(const QString& socket, QString& error, Wo
     return ok;
 }
 
+// Whether every thread of the process is in the stopped state ("T" in /proc/PID/task/*/stat).
+bool allThreadsStopped(qint64 pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty()) {
+        return false;
+    }
+    for (const QString& id : ids) {
+        QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue; // the thread ended meanwhile
+        }
+        const QByteArray text = stat.readAll();
+        // "pid (name) S ...": the state follows the closing parenthesis of the name.
+        const qsizetype close = text.lastIndexOf(')');
+        if (close < 0 || close + 2 >= text.size()) {
+            return false;
+        }
+        const char state = text[close + 2];
+        if (state != 'T' && state != 't') {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 PrivateServer::PrivateServer() = default;
@@ -199,6 +225,16 @@ bool PrivateServer::pause() {
         return false;
     }
     paused_ = true;
+    // The signal is delivered to each thread on its way back to user space: a busy server may
+    // answer one more query after kill() returned. Wait until every thread has stopped.
+    QDeadlineTimer deadline(10000);
+    while (!allThreadsStopped(server_->processId())) {
+        if (deadline.hasExpired()) {
+            error_ = QStringLiteral("the server did not stop within 10 s");
+            return false;
+        }
+        QThread::msleep(5);
+    }
     return true;
 }
 
