@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
                          qPrintable(error));
             return 1;
         }
-        // Real pictures, so that every photo of the schedule is decoded and cut round.
+        // Real pictures, one per member (the member's code after the picture's end makes each
+        // blob distinct), so that every photo of the schedule is decoded and cut round.
         QSqlDatabase admin =
             QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("photos"));
         const ConnectionSettings s = db.appSettings();
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
         admin.setDatabaseName(s.database);
         QSqlQuery update(admin);
         if (!admin.open() ||
-            !update.prepare(QStringLiteral("UPDATE tb_associados SET BM_FOTO=?")) ||
+            !update.prepare(
+                QStringLiteral("UPDATE tb_associados SET BM_FOTO=CONCAT(?, BN_CODASS)")) ||
             (update.addBindValue(samplePhoto()), !update.exec())) {
             std::fprintf(stderr, "photos could not be stored\n");
             return 1;

@@ -13,6 +13,7 @@
 #include "session/SessionState.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QMetaObject>
 #include <QVBoxLayout>
@@ -41,8 +42,17 @@ QString hourText(int horario) {
     return QStringLiteral("HORARIO:") + session().horaPadrao(horario);
 }
 
-QPixmap roundPhoto(const Query& q, const QString& column) {
-    return Photos::roundCut(Photos::fromColumn(q, column, Photos::defaultPicture()), 42);
+// Round photos of one listing by blob: free positions all show the default picture, which is
+// decoded and cut once per listing instead of once per position.
+QPixmap roundPhoto(const Query& q, const QString& column, QHash<QByteArray, QPixmap>& cache) {
+    const QByteArray blob = q.isNull(column) ? QByteArray() : q.blob(column);
+    const auto it = cache.constFind(blob);
+    if (it != cache.constEnd()) {
+        return it.value();
+    }
+    const QPixmap round = Photos::roundCut(Photos::fromBlob(blob, Photos::defaultPicture()), 42);
+    cache.insert(blob, round);
+    return round;
 }
 
 } // namespace
@@ -170,19 +180,21 @@ void AgendaHorario::loadSlots() {
 void AgendaHorario::fillSlots(BoundList* list, Query& q, BookingVariant variant) {
     list->clear();
     list->beginUpdate();
+    QHash<QByteArray, QPixmap> photos;
     for (int i = 0; i < q.rowCount(); ++i) {
         q.setCurrentRow(i);
         if (variant == BookingVariant::Tennis) {
-            fillTennisRow(list->addRow(), q);
+            fillTennisRow(list->addRow(), q, photos);
         } else {
-            fillGroupRow(list->addRow(), q);
+            fillGroupRow(list->addRow(), q, photos);
         }
     }
     q.first();
     list->endUpdate();
 }
 
-void AgendaHorario::fillTennisRow(ListRow* row, const Query& q) {
+void AgendaHorario::fillTennisRow(ListRow* row, const Query& q,
+                                  QHash<QByteArray, QPixmap>& photos) {
     const auto marcado = q.isNull(QStringLiteral("MARCADO"))
                              ? std::nullopt
                              : std::optional<QString>(q.text(QStringLiteral("MARCADO")).trimmed());
@@ -191,17 +203,18 @@ void AgendaHorario::fillTennisRow(ListRow* row, const Query& q) {
                  QRect(6, 15, 321, 25), Theme::Text, 14);
     row->addText(QStringLiteral("Text5"), status.text, QRect(6, 39, 321, 25),
                  QColor::fromRgba(status.argb));
-    row->addImage(QStringLiteral("Image6"), roundPhoto(q, QStringLiteral("FOTO1")),
+    row->addImage(QStringLiteral("Image6"), roundPhoto(q, QStringLiteral("FOTO1"), photos),
                   QRect(6, 71, 49, 42));
     row->addText(QStringLiteral("Text2"), q.text(QStringLiteral("ASSOCIADO1")),
                  QRect(62, 79, 265, 25));
-    row->addImage(QStringLiteral("Image7"), roundPhoto(q, QStringLiteral("FOTO2")),
+    row->addImage(QStringLiteral("Image7"), roundPhoto(q, QStringLiteral("FOTO2"), photos),
                   QRect(6, 119, 49, 42));
     row->addText(QStringLiteral("Text3"), q.text(QStringLiteral("ASSOCIADO2")),
                  QRect(62, 127, 265, 25));
 }
 
-void AgendaHorario::fillGroupRow(ListRow* row, const Query& q) {
+void AgendaHorario::fillGroupRow(ListRow* row, const Query& q,
+                                 QHash<QByteArray, QPixmap>& photos) {
     int present = 0;
     for (int n = 1; n <= 4; ++n) {
         if (!q.isNull(QStringLiteral("ASSOCIADO%1").arg(n))) {
@@ -220,7 +233,8 @@ void AgendaHorario::fillGroupRow(ListRow* row, const Query& q) {
     for (int n = 1; n <= 4; ++n) {
         const int i = n - 1;
         row->addImage(QStringLiteral("Image%1").arg(4 + n),
-                      roundPhoto(q, QStringLiteral("FOTO%1").arg(n)), QRect(8, photoY[i], 49, 42));
+                      roundPhoto(q, QStringLiteral("FOTO%1").arg(n), photos),
+                      QRect(8, photoY[i], 49, 42));
         row->addText(QStringLiteral("Text%1").arg(4 + 2 * n),
                      q.text(QStringLiteral("ASSOCIADO%1").arg(n)),
                      QRect(nameX[i], nameY[i], 192, 25), Theme::Text, 11);

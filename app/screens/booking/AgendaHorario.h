@@ -3,6 +3,10 @@
 #include "BookingService.h"
 #include "screens/common/Screen.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QPixmap>
+
 class BoundList;
 class ListRow;
 class QComboBox;
@@ -47,8 +51,8 @@ private:
     void PopularQuadras();
     void listar();
     void loadSlots();
-    static void fillTennisRow(ListRow* row, const Query& q);
-    static void fillGroupRow(ListRow* row, const Query& q);
+    static void fillTennisRow(ListRow* row, const Query& q, QHash<QByteArray, QPixmap>& photos);
+    static void fillGroupRow(ListRow* row, const Query& q, QHash<QByteArray, QPixmap>& photos);
     void MarcarQuadra(int index);
     void tennisTap(const Query& q, const QDate& serverDay, const QTime& serverTime,
                    const QTime& start);
