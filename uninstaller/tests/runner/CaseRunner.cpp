@@ -20,6 +20,7 @@ namespace {
 constexpr auto kEndTimeout = 60s;       // the uninstaller's end after the last dialog step
 constexpr auto kHelperTimeout = 40s;    // one helper call
 constexpr auto kAfterEndGrace = 1500ms; // a dialog step after the uninstaller ended
+constexpr auto kTextSettles = 3s;       // a text that does not match yet may still change
 
 const char kPendingKey[] = "HKLM[64]\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char kRunOnceKey[] = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
@@ -427,29 +428,40 @@ private:
                     messages_.push_back(text);
             } else if ((what == "expect-title" && w.size() == 3) ||
                        (what == "expect-label" && w.size() == 4)) {
-                const RunResult result = PressHelper(line, {"title", w[1]});
-                if (!result.finished || result.exitCode != 0)
-                    Fail("dialogs", line.number, "window " + w[1],
-                         result.finished ? HelperReport(result.output) : EndedNote());
-                const WindowTexts texts = ParseTexts(result.output);
-                const std::string expected = WithLineBreaks(w.back());
-                if (what == "expect-title" && texts.title != expected)
-                    Fail("dialogs", line.number, "title " + Quoted(expected),
-                         "title " + Quoted(texts.title));
-                if (what == "expect-label") {
-                    const auto control = texts.controls.find(w[2]);
-                    if (control == texts.controls.end())
-                        Fail("dialogs", line.number, w[2] + " " + Quoted(expected),
-                             "no control " + w[2] + " in " + w[1]);
-                    if (control->second != expected)
-                        Fail("dialogs", line.number, w[2] + " " + Quoted(expected),
-                             w[2] + " " + Quoted(control->second));
-                }
+                ExpectText(line);
             } else if (what == "shot" && w.size() == 2) {
                 Shot(line, w[1]);
             } else {
                 Fail("dialogs", line.number, "a dialog step", Joined(w));
             }
+        }
+    }
+
+    // A window's title or a control's text. A text may still change right after a press (the
+    // window works the press off after answering the helper), so it is read again until it
+    // matches or the time for it is up.
+    void ExpectText(const CaseLine& line) {
+        const std::vector<std::string>& w = line.words;
+        const bool title = w[0] == "expect-title";
+        const std::string expected = WithLineBreaks(w.back());
+        const std::string what = title ? "title" : w[2];
+        const auto deadline = std::chrono::steady_clock::now() + kTextSettles;
+        for (;;) {
+            const RunResult result = PressHelper(line, {"title", w[1]});
+            if (!result.finished || result.exitCode != 0)
+                Fail("dialogs", line.number, "window " + w[1],
+                     result.finished ? HelperReport(result.output) : EndedNote());
+            const WindowTexts texts = ParseTexts(result.output);
+            const auto control = texts.controls.find(w.size() == 4 ? w[2] : "");
+            if (!title && control == texts.controls.end())
+                Fail("dialogs", line.number, what + " " + Quoted(expected),
+                     "no control " + w[2] + " in " + w[1]);
+            const std::string shown = title ? texts.title : control->second;
+            if (shown == expected)
+                return;
+            if (std::chrono::steady_clock::now() > deadline || StopRequested())
+                Fail("dialogs", line.number, what + " " + Quoted(expected),
+                     what + " " + Quoted(shown));
         }
     }
 
