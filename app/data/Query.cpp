@@ -63,11 +63,11 @@ void Query::setValue(const QString& param, const QVariant& value) {
 }
 
 bool Query::open() {
-    return run(true);
+    return run(Result::Rows);
 }
 
 bool Query::execute() {
-    return run(false);
+    return run(Result::None);
 }
 
 void Query::setCurrentRow(int row) {
@@ -158,7 +158,7 @@ struct Attempt {
 
 } // namespace
 
-bool Query::run(bool expectRows) {
+bool Query::run(Result result) {
     close();
     error_ = {};
     rowsAffected_ = 0;
@@ -210,30 +210,30 @@ bool Query::run(bool expectRows) {
 
     QElapsedTimer clock;
     clock.start();
-    Attempt result = attempt();
+    Attempt outcome = attempt();
     // A connection that died while the app was idle (server restarted) fails at once: the
     // statement never reached a server, so it is sent once more on a fresh connection. A silent
     // server uses up the read timeout instead and is reported, not waited on twice.
     const bool neverReachedServer =
-        result.stage == Stage::Prepare || result.error.nativeCode == 2006;
-    if (!result.ok && wasConnected && !connection_.inTransaction() &&
-        isServerGone(result.error.nativeCode) && neverReachedServer &&
+        outcome.stage == Stage::Prepare || outcome.error.nativeCode == 2006;
+    if (!outcome.ok && wasConnected && !connection_.inTransaction() &&
+        isServerGone(outcome.error.nativeCode) && neverReachedServer &&
         clock.elapsed() < quickFailureMs) {
         connection_.disconnect();
         close();
         if (connection_.connect()) {
-            result = attempt();
+            outcome = attempt();
         } else {
-            result.error = connection_.lastError();
+            outcome.error = connection_.lastError();
         }
     }
-    if (!result.ok) {
-        error_ = result.error;
+    if (!outcome.ok) {
+        error_ = outcome.error;
         connection_.noteFailure(error_);
         close();
         return false;
     }
-    open_ = expectRows;
+    open_ = result == Result::Rows;
     current_ = 0;
     return true;
 }

@@ -72,7 +72,8 @@ public:
     QStringList parameterNames() const;
 
 private:
-    [[nodiscard]] bool run(bool expectRows);
+    enum class Result { Rows, None };
+    [[nodiscard]] bool run(Result result);
 
     Connection& connection_;
     QString name_;
