@@ -68,7 +68,8 @@ void PngPicture::Draw(HDC dc, int x, int y, int width, int height) const {
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap_.Get());
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, x, y, width, height, source, 0, 0, width_, height_, blend);
+    // gdi32's own entry: the program imports no library outside the system's known set.
+    GdiAlphaBlend(dc, x, y, width, height, source, 0, 0, width_, height_, blend);
     SelectObject(source, old);
     DeleteDC(source);
 }

@@ -9,7 +9,6 @@
 #include "win32/WindowsHeaders.h"
 
 #include <algorithm>
-#include <bcrypt.h>
 #include <commctrl.h>
 #include <cwctype>
 #include <shellapi.h>
@@ -211,10 +210,16 @@ std::uint32_t Win32System::TickCount() {
 }
 
 Result<std::vector<std::uint8_t>> Win32System::SecureRandomBytes(std::size_t count) {
+    // RtlGenRandom (advapi32's SystemFunction036): the system's generator, from a library that
+    // is loaded anyway, so nothing is looked up beside the program.
+    using GenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
+    HMODULE advapi = GetModuleHandleW(L"advapi32.dll");
+    auto generate = reinterpret_cast<GenRandom>(reinterpret_cast<void*>(
+        advapi != nullptr ? GetProcAddress(advapi, "SystemFunction036") : nullptr));
+    if (generate == nullptr)
+        return Result<std::vector<std::uint8_t>>::Failure(ERROR_PROC_NOT_FOUND);
     std::vector<std::uint8_t> bytes(count);
-    const NTSTATUS status = BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(count),
-                                            BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-    if (status < 0)
+    if (!generate(bytes.data(), static_cast<ULONG>(count)))
         return Result<std::vector<std::uint8_t>>::Failure(ERROR_GEN_FAILURE);
     return bytes;
 }
