@@ -11,12 +11,17 @@ ROOT=$(pwd)
 case "${1:-app}" in
 uninstaller)
     # ---- the uninstaller demo (its own script) ----
-    if [ -x "$ROOT/uninstaller/tests/demo.sh" ]; then
-        shift
-        exec "$ROOT/uninstaller/tests/demo.sh" "$@"
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "demo.sh: the uninstaller's windows need a display (DISPLAY is not set)." >&2
+        echo "         Run it in a desktop session, or under 'xvfb-run -a ./demo.sh uninstaller'." >&2
+        exit 1
     fi
-    echo "the uninstaller demo (uninstaller/tests/demo.sh) is not there yet" >&2
-    exit 1
+    . "$ROOT/scripts/packages.sh"
+    ensure_packages
+    cmake --preset win32 >/dev/null
+    cmake --build --preset win32 -j "$(nproc)"
+    shift
+    exec "$ROOT/uninstaller/tests/demo.sh" "$@"
     ;;
 app) ;;
 *)
