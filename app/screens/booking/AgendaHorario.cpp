@@ -1,12 +1,12 @@
 #include "AgendaHorario.h"
 
+#include "BookingMails.h"
 #include "BookingRules.h"
 #include "data/TDM.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/DateTexts.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/Photos.h"
-#include "screens/common/SendMail.h"
 #include "screens/common/Theme.h"
 #include "screens/common/TopBar.h"
 #include "session/ServerClock.h"
@@ -363,11 +363,9 @@ void AgendaHorario::cancelTennis(const BookingSlot& slot, const QString& email2)
         [this] {
             const SessionState& s = session();
             const bool sent = !email2Cancelado_.trimmed().isEmpty() &&
-                              sendMail({email2Cancelado_},
-                                       s.DescricaoQuadra + QStringLiteral(" CANCELADA por:") +
-                                           s.NomeUsuario.trimmed(),
-                                       QStringLiteral("Reserva de quadra CANCELADA no Horario:") +
-                                           s.horaPadrao(HorarioCancelado));
+                              BookingMails::send(BookingMails::cancelled(
+                                  email2Cancelado_, s.DescricaoQuadra, s.NomeUsuario,
+                                  s.horaPadrao(HorarioCancelado)));
             if (!sent) {
                 messages().MessageOk(Informacao, str("Horario excluido mas adversario não foi "
                                                      "localizado, Email não enviado !"));
@@ -392,23 +390,13 @@ void AgendaHorario::Avisos() {
         ProcurarHorarios();
         return;
     }
-    QStringList to;
-    for (const AlertHolder& holder : *holders) {
-        to.append(holder.email);
-    }
     const SessionState& s = session();
-    const QString subject =
-        s.DescricaoQuadra + QStringLiteral(" CANCELADA por:") + s.NomeUsuario.trimmed();
-    const QString body = QStringLiteral("Reserva de quadra CANCELADA, Horario:") +
-                         s.horaPadrao(HorarioCancelado) +
-                         str(", caso ainda tenha interesse no horario entre no aplicativo para "
-                             "reservar a quadra.");
+    const MailParts mail = BookingMails::freedSlot(*holders, s.DescricaoQuadra, s.NomeUsuario,
+                                                   s.horaPadrao(HorarioCancelado));
     messages().MessageYesNo(
-        Informacao,
-        str("Deseja enviar e-mail para associado(s) que registrou interesse no seu horario em "
-            "caso de cancelamento ? "),
-        [this, to, subject, body, done] {
-            (void)sendMail(to, subject, body);
+        Informacao, BookingMails::freedSlotQuestion(),
+        [this, mail, done] {
+            (void)BookingMails::send(mail);
             messages().MessageOk(Informacao, done);
         },
         [this, done] { messages().MessageOk(Informacao, done); });

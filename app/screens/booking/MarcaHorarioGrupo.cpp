@@ -1,12 +1,12 @@
 #include "MarcaHorarioGrupo.h"
 
+#include "BookingMails.h"
 #include "BookingMessages.h"
 #include "data/TDM.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/Photos.h"
 #include "screens/common/SearchEdit.h"
-#include "screens/common/SendMail.h"
 #include "screens/common/Theme.h"
 #include "session/ServerClock.h"
 #include "session/SessionState.h"
@@ -190,20 +190,9 @@ void MarcaHorarioGrupo::Avisos() {
     if (holders->isEmpty()) {
         return;
     }
-    QStringList to;
-    for (const AlertHolder& holder : *holders) {
-        to.append(holder.email);
-    }
     const SessionState& s = session();
-    const QString subject =
-        s.DescricaoQuadra + QStringLiteral(" CANCELADA por:") + s.NomeUsuario.trimmed();
-    const QString body = QStringLiteral("Reserva de quadra CANCELADA, Horario:") +
-                         s.horaPadrao(HorarioCancelado) +
-                         QStringLiteral(", caso ainda tenha interesse no horario entre no "
-                                        "aplicativo para reservar a quadra.");
-    messages().MessageYesNo(
-        Informacao,
-        QStringLiteral("Deseja enviar e-mail para associado(s) que registrou interesse no seu "
-                       "horario em caso de cancelamento ? "),
-        [to, subject, body] { (void)sendMail(to, subject, body); });
+    const MailParts mail = BookingMails::freedSlot(*holders, s.DescricaoQuadra, s.NomeUsuario,
+                                                   s.horaPadrao(HorarioCancelado));
+    messages().MessageYesNo(Informacao, BookingMails::freedSlotQuestion(),
+                            [mail] { (void)BookingMails::send(mail); });
 }

@@ -1,10 +1,10 @@
 #include "TFrmMarcaHorarioTenis.h"
 
+#include "BookingMails.h"
 #include "BookingMessages.h"
 #include "data/TDM.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/SearchEdit.h"
-#include "screens/common/SendMail.h"
 #include "session/ServerClock.h"
 #include "session/SessionState.h"
 
@@ -63,11 +63,8 @@ void TFrmMarcaHorarioTenis::MarcarHorario() {
             Informacao, QStringLiteral("Deseja enviar e-mail para o adversário ? "),
             [done, opponentMail, horario] {
                 const SessionState& st = session();
-                (void)sendMail({opponentMail},
-                               st.DescricaoQuadra + QStringLiteral(" reservada por:") +
-                                   st.NomeUsuario.trimmed(),
-                               QStringLiteral("Reserva de quadra confirmada para o Horario:") +
-                                   st.horaPadrao(horario));
+                (void)BookingMails::send(BookingMails::booked(
+                    opponentMail, st.DescricaoQuadra, st.NomeUsuario, st.horaPadrao(horario)));
                 done();
             },
             done);
