@@ -6,6 +6,8 @@
 #include "screens/common/Photos.h"
 #include "screens/common/SearchEdit.h"
 #include "screens/common/Theme.h"
+#include "session/ServerClock.h"
+#include "session/SessionState.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -46,6 +48,17 @@ void MarcaHorario::clearSearch() {
     Lista->clear();
     EdtPesquisa->clear();
     EdtPesquisa->setFocus();
+}
+
+bool MarcaHorario::synchronise() {
+    SincronizaHorario();
+    if (!session().DataServidor.isEmpty()) {
+        return true;
+    }
+    messages().MessageOk(QStringLiteral("Atenção !"),
+                         QStringLiteral("Não foi possivel sincronizar horario, tente mais tarde."),
+                         [this] { close(); });
+    return false;
 }
 
 void MarcaHorario::BtnPesquisaClick() {

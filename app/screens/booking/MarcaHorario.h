@@ -26,6 +26,9 @@ protected:
     // The tapped member (Lista's current row of QueryUsuarios).
     virtual void MarcarHorario() = 0;
     void clearSearch();
+    // Refreshes the server clock before a booking step; false, after the message that closes
+    // the screen, when the clock cannot be read.
+    [[nodiscard]] bool synchronise();
 
     QLabel* header_ = nullptr;
     SearchEdit* EdtPesquisa = nullptr;

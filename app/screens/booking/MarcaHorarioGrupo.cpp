@@ -79,15 +79,10 @@ void MarcaHorarioGrupo::MarcarHorario() {
     player.name = members.text(QStringLiteral("BC_NOME"));
     player.photo = members.blob(QStringLiteral("BM_FOTO"));
 
-    SincronizaHorario();
-    const SessionState& s = session();
-    if (s.DataServidor.isEmpty()) {
-        messages().MessageOk(Atencao,
-                             QStringLiteral("Não foi possivel sincronizar horario, tente mais "
-                                            "tarde."),
-                             [this] { close(); });
+    if (!synchronise()) {
         return;
     }
+    const SessionState& s = session();
     GroupAddRequest request;
     request.slot = slot();
     request.slot.codRes = codRes_;

@@ -5,7 +5,6 @@
 #include "data/TDM.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/SearchEdit.h"
-#include "session/ServerClock.h"
 #include "session/SessionState.h"
 
 #include <QLabel>
@@ -28,15 +27,10 @@ void TFrmMarcaHorarioTenis::MarcarHorario() {
     const int opponent = members.integer(QStringLiteral("BN_CODASS"));
     const QString opponentMail = members.text(QStringLiteral("BC_EMAIL"));
 
-    SincronizaHorario();
-    SessionState& s = session();
-    if (s.DataServidor.isEmpty()) {
-        messages().MessageOk(Atencao,
-                             QStringLiteral("Não foi possivel sincronizar horario, tente mais "
-                                            "tarde."),
-                             [this] { close(); });
+    if (!synchronise()) {
         return;
     }
+    SessionState& s = session();
     TennisBookingRequest request;
     request.slot = slot();
     request.dataReserva = s.DataReserva;
