@@ -113,16 +113,29 @@ bool TestDatabase::run(const QString& sql, const QString& database) {
 }
 
 QVariant TestDatabase::scalar(const QString& sql, const QString& database) {
-    if (!ensureAdmin()) {
+    std::optional<QVariant> value;
+    if (!firstValue(sql, value, database)) {
         return {};
+    }
+    return value.value_or(QVariant());
+}
+
+bool TestDatabase::firstValue(const QString& sql, std::optional<QVariant>& value,
+                              const QString& database) {
+    value.reset();
+    if (!ensureAdmin()) {
+        return false;
     }
     QSqlQuery q(db_);
     const QString target = database.isEmpty() ? clubDatabase_ : database;
     if (!q.exec(QStringLiteral("USE ") + identifier(target)) || !q.exec(sql)) {
         error_ = q.lastError().text();
-        return {};
+        return false;
     }
-    return q.next() ? q.value(0) : QVariant();
+    if (q.next()) {
+        value = q.value(0);
+    }
+    return true;
 }
 
 bool TestDatabase::runScript(const QString& path, const QString& database) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 // Sets up the databases a test (or a flow) runs against, over an administrator connection: the
 // central database `tavrion`, club databases from db/club.sql registered in tavrion.tb_clubes,
@@ -48,6 +49,10 @@ public:
     [[nodiscard]] bool run(const QStringList& statements, const QString& database = {});
     // First column of the first row; a null QVariant for no row or on error (see lastError()).
     QVariant scalar(const QString& sql, const QString& database = {});
+    // First column of the first row with "no row" told apart from NULL: `value` is nullopt for
+    // no row and holds a null QVariant for NULL. False on error (see lastError()).
+    [[nodiscard]] bool firstValue(const QString& sql, std::optional<QVariant>& value,
+                                  const QString& database = {});
 
     // What the app needs to log in as itself into the club database.
     ConnectionSettings appSettings() const;
