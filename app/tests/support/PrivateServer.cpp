@@ -1,9 +1,10 @@
 #include "PrivateServer.h"
 
+#include "RandomPassword.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,16 +33,6 @@ int freePort() {
         return 0;
     }
     return probe.serverPort();
-}
-
-QString randomPassword() {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString out;
-    for (int i = 0; i < 24; ++i) {
-        out += QChar::fromLatin1(alphabet[QRandomGenerator::system()->bounded(62)]);
-    }
-    return out;
 }
 
 QString tail(const QString& path) {

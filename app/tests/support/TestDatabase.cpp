@@ -1,10 +1,10 @@
 #include "TestDatabase.h"
 
+#include "RandomPassword.h"
 #include "SqlScript.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -12,16 +12,6 @@
 namespace {
 
 std::atomic<int> counter{0};
-
-QString randomPassword() {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString out;
-    for (int i = 0; i < 24; ++i) {
-        out += QChar::fromLatin1(alphabet[QRandomGenerator::system()->bounded(62)]);
-    }
-    return out;
-}
 
 QString quoted(QString text) {
     return u'\'' +
