@@ -101,38 +101,21 @@ int main(int argc, char** argv) {
 
     TestDatabase db(AdminLogin::fromEnvironment(), benchDatabase,
                     QStringLiteral("vorelia_bench_schedule"));
-    const QVariant existing = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas"));
-    if (!existing.isValid() || existing.toInt() < 500000) {
-        std::printf("generating the large club in %s ...\n", qPrintable(benchDatabase));
-        QElapsedTimer gen;
-        gen.start();
-        QString error;
-        if (!db.setUp() || !LargeClub::generate(db, LargeClubShape{}, error)) {
-            std::fprintf(stderr, "generation failed: %s %s\n", qPrintable(db.lastError()),
-                         qPrintable(error));
-            return 1;
-        }
-        // Real pictures, one per member (the member's code after the picture's end makes each
-        // blob distinct), so that every photo of the schedule is decoded and cut round.
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("photos"));
-        const ConnectionSettings s = db.appSettings();
-        admin.setHostName(s.host);
-        admin.setPort(s.port);
-        admin.setUserName(s.user);
-        admin.setPassword(s.password);
-        admin.setDatabaseName(s.database);
+    // Real pictures, one per member (the member's code after the picture's end makes each blob
+    // distinct), so that every photo of the schedule is decoded and cut round.
+    const auto storePhotos = [&db] {
+        QSqlDatabase admin = LargeClub::connection(db.appSettings(), QStringLiteral("photos"));
         QSqlQuery update(admin);
-        if (!admin.open() ||
+        if (!admin.isOpen() ||
             !update.prepare(
                 QStringLiteral("UPDATE tb_associados SET BM_FOTO=CONCAT(?, BN_CODASS)")) ||
             (update.addBindValue(samplePhoto()), !update.exec())) {
             std::fprintf(stderr, "photos could not be stored\n");
-            return 1;
+            return false;
         }
-        std::printf("generated in %.1f s\n", static_cast<double>(gen.elapsed()) / 1000.0);
-    } else if (!db.setUpLogin()) {
-        std::fprintf(stderr, "%s\n", qPrintable(db.lastError()));
+        return true;
+    };
+    if (!LargeClub::ensure(db, LargeClub::Regenerate::IfMissing, storePhotos)) {
         return 1;
     }
 

@@ -1,10 +1,14 @@
 #include "LargeClub.h"
 
 #include "TestDatabase.h"
+#include "data/ConnectionSettings.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QVariant>
+#include <cstdio>
 
 namespace {
 
@@ -251,4 +255,42 @@ bool LargeClub::generate(TestDatabase& db, const LargeClubShape& shape, QString&
         return fail();
     }
     return true;
+}
+
+bool LargeClub::ensure(TestDatabase& db, Regenerate regenerate,
+                       const std::function<bool()>& afterGenerate) {
+    const QVariant existing = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas"));
+    if (regenerate == Regenerate::IfMissing && existing.isValid() &&
+        existing.toInt() >= LargeClubShape{}.bookings) {
+        if (!db.setUpLogin()) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.lastError()));
+            return false;
+        }
+        return true;
+    }
+    std::printf("generating the large club in %s ...\n", qPrintable(db.clubDatabase()));
+    QElapsedTimer gen;
+    gen.start();
+    QString error;
+    if (!db.setUp() || !generate(db, LargeClubShape{}, error)) {
+        std::fprintf(stderr, "generation failed: %s %s\n", qPrintable(db.lastError()),
+                     qPrintable(error));
+        return false;
+    }
+    if (afterGenerate && !afterGenerate()) {
+        return false;
+    }
+    std::printf("generated in %.1f s\n", static_cast<double>(gen.elapsed()) / 1000.0);
+    return true;
+}
+
+QSqlDatabase LargeClub::connection(const ConnectionSettings& settings, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setDatabaseName(settings.database);
+    db.open();
+    return db;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
+struct ConnectionSettings;
 class TestDatabase;
 
 // A big club for the benchmarks: 5,000 members, 24 courts of the five sports with a full weekly
@@ -19,6 +22,15 @@ public:
     // in `error`.
     [[nodiscard]] static bool generate(TestDatabase& db, const LargeClubShape& shape,
                                        QString& error);
+    enum class Regenerate { IfMissing, Always };
+    // Makes the club database of `db` hold the large club: generated when it has fewer bookings
+    // than the shape's (or always), with `afterGenerate` run on the fresh club before the
+    // generation time is printed; otherwise only the app login is set up. Prints what it does;
+    // false after printing why (`afterGenerate` prints its own reason).
+    [[nodiscard]] static bool ensure(TestDatabase& db, Regenerate regenerate,
+                                     const std::function<bool()>& afterGenerate = {});
+    // A plain QSqlDatabase connection named `name` with `settings`, opened (see isOpen()).
+    static QSqlDatabase connection(const ConnectionSettings& settings, const QString& name);
     // The first day of the bookings; the benchmark picks a court-day in the middle.
     static QString firstDay() { return QStringLiteral("2022-01-01"); }
 };

@@ -94,20 +94,8 @@ int main(int argc, char** argv) {
     }
 
     TestDatabase db(admin, benchDatabase, QStringLiteral("vorelia_bench"));
-    const QVariant existing = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas"));
-    if (regenerate || !existing.isValid() || existing.toInt() < 500000) {
-        std::printf("generating the large club in %s ...\n", qPrintable(benchDatabase));
-        QElapsedTimer gen;
-        gen.start();
-        QString error;
-        if (!db.setUp() || !LargeClub::generate(db, LargeClubShape{}, error)) {
-            std::fprintf(stderr, "generation failed: %s %s\n", qPrintable(db.lastError()),
-                         qPrintable(error));
-            return 1;
-        }
-        std::printf("generated in %.1f s\n", gen.elapsed() / 1000.0);
-    } else if (!db.setUpLogin()) {
-        std::fprintf(stderr, "%s\n", qPrintable(db.lastError()));
+    if (!LargeClub::ensure(db, regenerate ? LargeClub::Regenerate::Always
+                                          : LargeClub::Regenerate::IfMissing)) {
         return 1;
     }
     std::printf(
@@ -122,15 +110,8 @@ int main(int argc, char** argv) {
 
     TDM dm(db.appSettings());
     Query& q = dm.QueryAgendaHorario;
-    QSqlDatabase bare =
-        QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bare"));
-    const ConnectionSettings s = db.appSettings();
-    bare.setHostName(s.host);
-    bare.setPort(s.port);
-    bare.setUserName(s.user);
-    bare.setPassword(s.password);
-    bare.setDatabaseName(s.database);
-    if (!bare.open()) {
+    QSqlDatabase bare = LargeClub::connection(db.appSettings(), QStringLiteral("bare"));
+    if (!bare.isOpen()) {
         std::fprintf(stderr, "bare connection: %s\n", qPrintable(bare.lastError().text()));
         return 1;
     }
