@@ -1,5 +1,7 @@
 #include "BookingTestDb.h"
 
+#include "SqlScript.h"
+
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QSqlError>
@@ -11,27 +13,6 @@ namespace {
 
 QString schemaPath() {
     return QStringLiteral(VORELIA_SOURCE_DIR "/db/club.sql");
-}
-
-// Statements of an SQL file: split at ";" that ends a line; "--" comment lines dropped.
-QStringList splitStatements(const QString& text) {
-    QStringList statements;
-    QString current;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QStringLiteral("--")) || trimmed.isEmpty()) {
-            continue;
-        }
-        current += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
-            statements.append(current.trimmed().chopped(1));
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty()) {
-        statements.append(current.trimmed());
-    }
-    return statements;
 }
 
 } // namespace
@@ -86,7 +67,7 @@ bool BookingTestDb::exec(const QString& statements) {
         return false;
     }
     QSqlDatabase db = QSqlDatabase::database(connectionName_);
-    for (const QString& statement : splitStatements(statements)) {
+    for (const QString& statement : SqlScript::split(statements)) {
         QSqlQuery q(db);
         if (!q.exec(statement)) {
             why_ = statement.left(200) + QStringLiteral(": ") + q.lastError().text();

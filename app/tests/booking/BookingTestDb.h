@@ -21,7 +21,8 @@ public:
     bool ok() const { return ok_; }
     const QString& why() const { return why_; }
 
-    // Runs statements separated by ";" at line ends; false (and why()) on the first failure.
+    // Runs statements separated by ";" (outside quotes and comments); false (and why()) on the
+    // first failure.
     [[nodiscard]] bool exec(const QString& statements);
     // First column of the first row (invalid when no row).
     QVariant scalar(const QString& statement);
