@@ -7,6 +7,7 @@
 // Needs the test server (VORELIA_DB_HOST/PORT, VORELIA_ADMIN_USER/PASSWORD).
 
 #include "BookingTestDb.h"
+#include "PlainConnection.h"
 #include "data/TDM.h"
 #include "screens/booking/BookingService.h"
 
@@ -54,13 +55,8 @@ void appMember(int index, int bookings, const ConnectionSettings& base, const QS
 void bareMember(int index, int bookings, const ConnectionSettings& s, std::atomic<int>& booked) {
     const QString name = QStringLiteral("bare-") + QUuid::createUuid().toString();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        db.setDatabaseName(s.database);
-        if (!db.open()) {
+        QSqlDatabase db = openPlainConnection(s, name);
+        if (!db.isOpen()) {
             std::fprintf(stderr, "bare connection: %s\n", qPrintable(db.lastError().text()));
             return;
         }

@@ -7,6 +7,7 @@
 // Keeps its own copy of the large club (database vt_bench_sched, members with real PNG
 // photos) and builds it only when missing. Uses VORELIA_DB_HOST/PORT/ADMIN_USER/ADMIN_PASSWORD.
 #include "LargeClub.h"
+#include "PlainConnection.h"
 #include "TestDatabase.h"
 #include "data/TDM.h"
 #include "screens/booking/AgendaHorario.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     // Real pictures, one per member (the member's code after the picture's end makes each blob
     // distinct), so that every photo of the schedule is decoded and cut round.
     const auto storePhotos = [&db] {
-        QSqlDatabase admin = LargeClub::connection(db.appSettings(), QStringLiteral("photos"));
+        QSqlDatabase admin = openPlainConnection(db.appSettings(), QStringLiteral("photos"));
         QSqlQuery update(admin);
         if (!admin.isOpen() ||
             !update.prepare(

@@ -1,7 +1,6 @@
 #include "LargeClub.h"
 
 #include "TestDatabase.h"
-#include "data/ConnectionSettings.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -282,15 +281,4 @@ bool LargeClub::ensure(TestDatabase& db, Regenerate regenerate,
     }
     std::printf("generated in %.1f s\n", static_cast<double>(gen.elapsed()) / 1000.0);
     return true;
-}
-
-QSqlDatabase LargeClub::connection(const ConnectionSettings& settings, const QString& name) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setUserName(settings.user);
-    db.setPassword(settings.password);
-    db.setDatabaseName(settings.database);
-    db.open();
-    return db;
 }

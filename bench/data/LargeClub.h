@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
-struct ConnectionSettings;
 class TestDatabase;
 
 // A big club for the benchmarks: 5,000 members, 24 courts of the five sports with a full weekly
@@ -29,8 +27,6 @@ public:
     // false after printing why (`afterGenerate` prints its own reason).
     [[nodiscard]] static bool ensure(TestDatabase& db, Regenerate regenerate,
                                      const std::function<bool()>& afterGenerate = {});
-    // A plain QSqlDatabase connection named `name` with `settings`, opened (see isOpen()).
-    static QSqlDatabase connection(const ConnectionSettings& settings, const QString& name);
     // The first day of the bookings; the benchmark picks a court-day in the middle.
     static QString firstDay() { return QStringLiteral("2022-01-01"); }
 };

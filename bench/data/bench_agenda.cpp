@@ -7,6 +7,7 @@
 // private server of its own. The large club is kept in database vt_bench_large and built
 // again only when missing (or with --regenerate).
 #include "LargeClub.h"
+#include "PlainConnection.h"
 #include "PrivateServer.h"
 #include "TestDatabase.h"
 #include "data/QueryCatalogue.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
 
     TDM dm(db.appSettings());
     Query& q = dm.QueryAgendaHorario;
-    QSqlDatabase bare = LargeClub::connection(db.appSettings(), QStringLiteral("bare"));
+    QSqlDatabase bare = openPlainConnection(db.appSettings(), QStringLiteral("bare"));
     if (!bare.isOpen()) {
         std::fprintf(stderr, "bare connection: %s\n", qPrintable(bare.lastError().text()));
         return 1;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "data/ConnectionSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A bare QSqlDatabase connection named `name` to `settings`' server and database, without the
+// app's connection layer (for comparisons and direct checks). Opened when it could be: see
+// isOpen() and lastError().
+QSqlDatabase openPlainConnection(const ConnectionSettings& settings, const QString& name);
