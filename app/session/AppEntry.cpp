@@ -3,6 +3,7 @@
 #include "TFrmLogin.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <string>
@@ -19,21 +20,31 @@
 namespace {
 std::function<void()> terminateHandler;
 
-// Loads the font configuration and the database client library on a helper thread while the GUI
-// thread builds the first screen; both are needed before the login screen can show and connect.
+// Loads the database client library (the SQL driver with the MariaDB client and TLS libraries)
+// on a helper thread while the GUI application starts; the data module needs it before the login
+// screen can connect. The font configuration is left to Qt: loading it here as well made
+// fontconfig read its configuration and caches twice, on both threads at once.
 // The thread touches no Qt object and no app state.
 std::thread warmUpThread;
 
 void warmUpLibraries([[maybe_unused]] const std::string& plugin) {
 #if defined(Q_OS_UNIX)
-    if (void* fc = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL)) {
-        using FcInitFn = int (*)();
-        if (auto init = reinterpret_cast<FcInitFn>(dlsym(fc, "FcInit"))) {
-            init();
-        }
-    }
     (void)dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
+}
+
+// Fills Qt's font database (every installed font, through fontconfig) on a helper thread while
+// the GUI thread builds the window and the first screen; the first text the login screen lays
+// out waits for it (Qt's font database is guarded by its own lock).
+std::thread fontThread;
+
+void joinHelpers() {
+    if (warmUpThread.joinable()) {
+        warmUpThread.join();
+    }
+    if (fontThread.joinable()) {
+        fontThread.join();
+    }
 }
 
 bool hasEnded = false;
@@ -41,6 +52,9 @@ bool hasEnded = false;
 
 void AppEntry::start(ConnectionSettings settings) {
     hasEnded = false;
+    if (!fontThread.joinable()) {
+        fontThread = std::thread([] { (void)QFontDatabase::families(); });
+    }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     registerAllScreens();
     PhoneWindow* window = PhoneWindow::instance();
@@ -77,9 +91,7 @@ bool AppEntry::ended() {
 }
 
 void AppEntry::tearDown() {
-    if (warmUpThread.joinable()) {
-        warmUpThread.join();
-    }
+    joinHelpers();
     PhoneWindow::destroyInstance();
     delete DM;
     DM = nullptr;

@@ -2,6 +2,12 @@
 // program that shows one empty window, in the same run; and the app's resident memory after
 // visiting every screen. Starts a private MariaDB of its own.
 //
+// Both timed programs are separate executables beside this one, each linked like what it stands
+// for: bench-startup-empty against Qt Widgets only, bench-startup-app like AppVorelia (the app
+// library only) and started the way its program entry starts. Both report "shown" once their
+// top-level window is exposed and has painted its first frame (ShownProbe.h); everything the app
+// does before that (Clube.ini, the connect, the club check of the activation) is in its time.
+//
 //   bench-startup [RUNS]        prints medians, the ratio (goal <= 1.5) and the memory (goal <= 80
 //   MB)
 #include "FlowDatabase.h"
@@ -19,7 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <data/TDM.h>
@@ -60,30 +65,6 @@ double residentMb() {
         }
     }
     return -1;
-}
-
-int childBaseline() {
-    QWidget window;
-    window.resize(PhoneWindow::Width, PhoneWindow::Height);
-    window.show();
-    if (!waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); })) {
-        return 1;
-    }
-    out(QStringLiteral("shown"));
-    return 0;
-}
-
-int childApp() {
-    AppEntry::start(ConnectionSettings::fromDeployment());
-    const bool shown = waitFor([] {
-        PhoneWindow* w = PhoneWindow::existing();
-        const TFrmLogin* login = FrmLogin.data();
-        return login != nullptr && login->isVisible() && w != nullptr &&
-               w->windowHandle() != nullptr && w->windowHandle()->isExposed();
-    });
-    out(shown ? QStringLiteral("shown") : QStringLiteral("not shown"));
-    AppEntry::tearDown();
-    return shown ? 0 : 1;
 }
 
 // Taps a control of the top screen by name and waits for the screen of `expected` on top.
@@ -175,14 +156,15 @@ int childMemory() {
     return 0;
 }
 
-// Milliseconds from starting the child to its "shown" line.
-double timeChild(const QString& mode, const QProcessEnvironment& env) {
+// Milliseconds from starting the program beside this one to its "shown" line.
+double timeChild(const QString& program, const QProcessEnvironment& env) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setProcessEnvironment(env);
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + program;
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode});
+    child.start(path, {});
     while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
         if (child.canReadLine()) {
             const QByteArray line = child.readLine().trimmed();
@@ -209,16 +191,10 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode == QStringLiteral("--child-app") || mode == QStringLiteral("--child-memory")) {
+    if (mode == QStringLiteral("--child-memory")) {
         AppEntry::warmUp(); // as the program entry does
     }
     QApplication app(argc, argv);
-    if (mode == QStringLiteral("--child-baseline")) {
-        return childBaseline();
-    }
-    if (mode == QStringLiteral("--child-app")) {
-        return childApp();
-    }
     if (mode == QStringLiteral("--child-memory")) {
         return childMemory();
     }
@@ -266,11 +242,13 @@ int main(int argc, char* argv[]) {
 
     std::vector<double> baseline;
     std::vector<double> appTimes;
-    timeChild(QStringLiteral("--child-baseline"), env); // warm the file cache for both
-    timeChild(QStringLiteral("--child-app"), env);
+    const QString empty = QStringLiteral("bench-startup-empty");
+    const QString appStart = QStringLiteral("bench-startup-app");
+    timeChild(empty, env); // warm the file cache for both
+    timeChild(appStart, env);
     for (int i = 0; i < runs; ++i) {
-        baseline.push_back(timeChild(QStringLiteral("--child-baseline"), env));
-        appTimes.push_back(timeChild(QStringLiteral("--child-app"), env));
+        baseline.push_back(timeChild(empty, env));
+        appTimes.push_back(timeChild(appStart, env));
     }
     if (std::find(appTimes.begin(), appTimes.end(), -1.0) != appTimes.end() ||
         std::find(baseline.begin(), baseline.end(), -1.0) != baseline.end()) {
