@@ -61,6 +61,14 @@ bool MarcaHorario::synchronise() {
     return false;
 }
 
+void MarcaHorario::showMessage(const BookingMessage& message) {
+    if (message.after == BookingMessage::After::CloseScreen) {
+        messages().MessageOk(message.title, message.text, [this] { close(); });
+        return;
+    }
+    messages().MessageOk(message.title, message.text);
+}
+
 void MarcaHorario::BtnPesquisaClick() {
     if (EdtPesquisa->text().isEmpty()) {
         messages().MessageOk(QStringLiteral("Atenção !"),

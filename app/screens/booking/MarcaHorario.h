@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgendaHorario.h"
+#include "BookingMessages.h"
 #include "BookingService.h"
 #include "screens/common/Screen.h"
 
@@ -29,6 +30,8 @@ protected:
     // Refreshes the server clock before a booking step; false, after the message that closes
     // the screen, when the clock cannot be read.
     [[nodiscard]] bool synchronise();
+    // Shows a booking outcome's message; confirming it closes the screen when the message says so.
+    void showMessage(const BookingMessage& message);
 
     QLabel* header_ = nullptr;
     SearchEdit* EdtPesquisa = nullptr;

@@ -111,12 +111,7 @@ void MarcaHorarioGrupo::MarcarHorario() {
         Lista->clear();
         EdtPesquisa->clear();
     }
-    const BookingMessage message = BookingMessages::group(result.outcome);
-    if (message.after == BookingMessage::After::CloseScreen) {
-        messages().MessageOk(message.title, message.text, [this] { close(); });
-        return;
-    }
-    messages().MessageOk(message.title, message.text);
+    showMessage(BookingMessages::group(result.outcome));
 }
 
 void MarcaHorarioGrupo::ExcluirSelecao(int index) {

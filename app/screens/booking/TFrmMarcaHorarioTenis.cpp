@@ -64,10 +64,5 @@ void TFrmMarcaHorarioTenis::MarcarHorario() {
             done);
         return;
     }
-    const BookingMessage message = BookingMessages::tennis(outcome, request.mode);
-    if (message.after == BookingMessage::After::CloseScreen) {
-        messages().MessageOk(message.title, message.text, [this] { close(); });
-        return;
-    }
-    messages().MessageOk(message.title, message.text);
+    showMessage(BookingMessages::tennis(outcome, request.mode));
 }
