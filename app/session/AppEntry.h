@@ -6,9 +6,7 @@
 // Program start and end of the club app, shared by main.cpp and the flow runner (which starts the
 // app in its own process the same way, once per flow file).
 namespace AppEntry {
-// Before the GUI application: starts loading libraries the first screen needs, in parallel.
-void warmUp();
-// Steps 3-5 of program start, after the GUI application exists: the login screen (main form),
+// The rest of the program start, after the GUI application exists: the login screen (main form),
 // then the data module DM, then the login screen is shown in the phone window.
 void start(ConnectionSettings settings);
 // What "ask the application to terminate" does: quits the event loop unless replaced.

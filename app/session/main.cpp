@@ -4,7 +4,6 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    AppEntry::warmUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AppVorelia"));
     QApplication::setOrganizationName(QStringLiteral("Vorelia"));

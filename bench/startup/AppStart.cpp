@@ -9,7 +9,6 @@
 
 int main(int argc, char* argv[]) {
     // The same steps as the program entry (app/session/main.cpp) before its event loop.
-    AppEntry::warmUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AppVorelia"));
     QApplication::setOrganizationName(QStringLiteral("Vorelia"));

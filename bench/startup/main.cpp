@@ -192,7 +192,6 @@ int main(int argc, char* argv[]) {
     }
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QStringLiteral("--child-memory")) {
-        AppEntry::warmUp(); // as the program entry does
     }
     QApplication app(argc, argv);
     if (mode == QStringLiteral("--child-memory")) {
