@@ -42,6 +42,7 @@ Connection::Connection(ConnectionSettings settings) : settings_(std::move(settin
 
 Connection::~Connection() {
     disconnect();
+    releasePrepared();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
 }
@@ -108,11 +109,22 @@ bool Connection::connect() {
     return true;
 }
 
+void Connection::releasePrepared() {
+    // Each query removes itself from the list.
+    const QList<Query*> holders = prepared_;
+    for (Query* query : holders) {
+        query->releasePrepared();
+    }
+}
+
 void Connection::disconnect() {
     inTransaction_ = false;
     if (db_.isOpen()) {
         db_.close();
     }
+    // After the close: the server drops a session's statements itself, and a dead session is
+    // not written to again.
+    releasePrepared();
 }
 
 bool Connection::isConnected() const {

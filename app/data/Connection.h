@@ -3,6 +3,7 @@
 #include "ConnectionSettings.h"
 #include "Query.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -47,8 +48,14 @@ public:
     // Called by Query after a failed statement: drops a connection the server closed, so that the
     // next call connects again.
     void noteFailure(const DbError& error);
+    // Queries holding a statement prepared on this session: they drop it before the session
+    // closes (disconnect, reconnect, another database).
+    void notePrepared(Query* query) { prepared_.append(query); }
+    void forgetPrepared(Query* query) { prepared_.removeOne(query); }
 
 private:
+    void releasePrepared();
+
     [[nodiscard]] bool runSessionInit();
 
     ConnectionSettings settings_;
@@ -56,4 +63,5 @@ private:
     QSqlDatabase db_;
     bool inTransaction_ = false;
     DbError error_;
+    QList<Query*> prepared_;
 };

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "StatementText.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,12 +21,40 @@ DbError errorOf(const QSqlError& e) {
 } // namespace
 
 Query::Query(Connection& connection, QString name, QString statement)
-    : connection_(connection), name_(std::move(name)), statement_(std::move(statement)) {}
+    : connection_(connection), name_(std::move(name)), statement_(std::move(statement)) {
+    parseStatement();
+}
+
+Query::~Query() {
+    releasePrepared();
+}
+
+void Query::parseStatement() {
+    // Our own rewrite of the named parameters to positional ones: every occurrence of a name is
+    // bound with that name's value, whatever the driver does with repeated names.
+    StatementText parsed = StatementText::parse(statement_);
+    positional_ = std::move(parsed.positional);
+    occurrences_ = std::move(parsed.occurrences);
+}
 
 void Query::setStatement(const QString& statement) {
     close();
-    statement_ = statement;
     params_.clear();
+    if (statement == statement_) {
+        return;
+    }
+    releasePrepared();
+    statement_ = statement;
+    parseStatement();
+}
+
+void Query::releasePrepared() {
+    if (registered_) {
+        registered_ = false;
+        connection_.forgetPrepared(this);
+    }
+    prepared_.reset();
+    preparedSignature_.clear();
 }
 
 void Query::close() {
@@ -148,7 +177,9 @@ QStringList Query::parameterNames() const {
 
 namespace {
 
-enum class Stage { Prepare, Execute, Fetch };
+// Reset: the statement kept from an earlier open could not be reset, so the run never reached the
+// server (the driver resets a prepared statement before every execution).
+enum class Stage { Prepare, Reset, Execute, Fetch };
 
 struct Attempt {
     bool ok = false;
@@ -156,7 +187,33 @@ struct Attempt {
     DbError error;
 };
 
+// The type and nullness of a bound value, as the prepared statement was bound with.
+int signatureOf(const QVariant& value) {
+    return value.typeId() * 2 + (value.isNull() ? 1 : 0);
+}
+
+// The driver's own words for a reset that failed, behind its "QMYSQL: " prefix.
+bool resetFailed(const QSqlError& e) {
+    static const QString text =
+        QCoreApplication::translate("QMYSQLResult", "Unable to reset statement");
+    return e.driverText().endsWith(text);
+}
+
 } // namespace
+
+QVector<QVariant> Query::boundValues(QVector<int>& signature) const {
+    QVector<QVariant> values;
+    values.reserve(occurrences_.size());
+    signature.clear();
+    signature.reserve(occurrences_.size());
+    for (const QString& param : occurrences_) {
+        const auto it = params_.constFind(param);
+        values.append(it == params_.constEnd() ? QVariant(QMetaType::fromType<QString>())
+                                               : it.value());
+        signature.append(signatureOf(values.constLast()));
+    }
+    return values;
+}
 
 bool Query::run(Result result) {
     close();
@@ -167,23 +224,33 @@ bool Query::run(Result result) {
         error_ = connection_.lastError();
         return false;
     }
-    // Our own rewrite of the named parameters to positional ones: every occurrence of a name is
-    // bound with that name's value, whatever the driver does with repeated names.
-    const StatementText parsed = StatementText::parse(statement_);
+    QVector<int> signature;
+    const QVector<QVariant> values = boundValues(signature);
 
     const auto attempt = [&]() -> Attempt {
-        QSqlQuery q(connection_.database());
-        q.setForwardOnly(true);
-        if (!q.prepare(parsed.positional)) {
-            return {false, Stage::Prepare, errorOf(q.lastError())};
+        // Values of other types than at the prepare (a NULL where a number was) can fail on a
+        // statement prepared for those, so only the very same binding reuses it.
+        const bool reuse = prepared_ && preparedSignature_ == signature;
+        if (!reuse) {
+            releasePrepared();
+            auto fresh = std::make_unique<QSqlQuery>(connection_.database());
+            fresh->setForwardOnly(true);
+            if (!fresh->prepare(positional_)) {
+                return {false, Stage::Prepare, errorOf(fresh->lastError())};
+            }
+            prepared_ = std::move(fresh);
+            preparedSignature_ = signature;
+            registered_ = true;
+            connection_.notePrepared(this);
         }
-        for (const QString& param : parsed.occurrences) {
-            const auto it = params_.constFind(param);
-            q.addBindValue(it == params_.constEnd() ? QVariant(QMetaType::fromType<QString>())
-                                                    : it.value());
+        QSqlQuery& q = *prepared_;
+        for (int i = 0; i < values.size(); ++i) {
+            q.bindValue(i, values[i]);
         }
         if (!q.exec()) {
-            return {false, Stage::Execute, errorOf(q.lastError())};
+            const Stage stage =
+                reuse && resetFailed(q.lastError()) ? Stage::Reset : Stage::Execute;
+            return {false, stage, errorOf(q.lastError())};
         }
         rowsAffected_ = q.numRowsAffected();
         if (!q.isSelect()) {
@@ -214,8 +281,9 @@ bool Query::run(Result result) {
     // A connection that died while the app was idle (server restarted) fails at once: the
     // statement never reached a server, so it is sent once more on a fresh connection. A silent
     // server uses up the read timeout instead and is reported, not waited on twice.
-    const bool neverReachedServer =
-        outcome.stage == Stage::Prepare || outcome.error.nativeCode == 2006;
+    const bool neverReachedServer = outcome.stage == Stage::Prepare ||
+                                    outcome.stage == Stage::Reset ||
+                                    outcome.error.nativeCode == 2006;
     if (!outcome.ok && wasConnected && !connection_.inTransaction() &&
         isServerGone(outcome.error.nativeCode) && neverReachedServer &&
         clock.elapsed() < quickFailureMs) {
@@ -230,6 +298,8 @@ bool Query::run(Result result) {
     if (!outcome.ok) {
         error_ = outcome.error;
         connection_.noteFailure(error_);
+        // A statement that failed is never run again: the next open prepares afresh.
+        releasePrepared();
         close();
         return false;
     }

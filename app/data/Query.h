@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 class Connection;
+class QSqlQuery;
 
 // Outcome of a database call. The text is for developers and tests only: screens show their own
 // fixed sentences and never this detail.
@@ -19,15 +21,22 @@ struct DbError {
 
 // A named query of the data module: a statement with named ":PARAMS", its parameter values and the
 // rows of its last open, held in memory with a current row. One name used several times in the
-// statement is one parameter. Every open prepares afresh and binds every value, so no value ever
-// becomes statement text.
+// statement is one parameter. Every value is bound, so no value ever becomes statement text.
+//
+// The statement prepared by an open is kept and run again by the next open when the text is the
+// same and every bound value has the type and nullness it had then; anything else prepares
+// afresh. A failed statement, a reconnect and a change of database drop it.
 class Query {
 public:
     Query(Connection& connection, QString name, QString statement);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
 
     const QString& name() const { return name_; }
     const QString& statement() const { return statement_; }
-    // Replaces the statement text; parameters and rows are dropped.
+    // Replaces the statement text; parameters and rows are dropped (the prepared statement only
+    // when the text differs).
     void setStatement(const QString& statement);
 
     // Forgets the rows of the last open (parameters stay until the statement changes).
@@ -71,14 +80,25 @@ public:
     // Names of the ":PARAMS" of the statement, each once, in order of first occurrence.
     QStringList parameterNames() const;
 
+    // Forgets the prepared statement (Connection calls it before it closes the session).
+    void releasePrepared();
+
 private:
     enum class Result { Rows, None };
     [[nodiscard]] bool run(Result result);
+    // The bound values of the occurrences in order, with their type-and-nullness signature.
+    QVector<QVariant> boundValues(QVector<int>& signature) const;
+    void parseStatement();
 
     Connection& connection_;
     QString name_;
     QString statement_;
+    QString positional_;      // statement_ with "?" for each parameter occurrence
+    QStringList occurrences_; // upper-cased parameter name of each "?"
     QHash<QString, QVariant> params_;
+    std::unique_ptr<QSqlQuery> prepared_; // the statement of the last successful open
+    QVector<int> preparedSignature_;      // the types and nullness it was prepared with
+    bool registered_ = false;             // known to the connection as holding a statement
     QStringList columns_;
     QHash<QString, int> columnIndex_; // upper-cased name -> index
     QVector<QVector<QVariant>> rows_;

@@ -210,6 +210,74 @@ private slots:
         QCOMPARE(q.integer(QStringLiteral("BN_POSICAO")), 1);
     }
 
+    void aPreparedStatementIsReusedOnlyForTheSameTypes() {
+        // The statement of an open is run again only when every value has the type and nullness
+        // it was prepared with; a NULL, a text or another integer type prepares afresh and still
+        // finds the right rows. Prepares are counted by the server for this session.
+        Connection& c = club_.dm->ConexaoServidor;
+        Query counter(c, QStringLiteral("counter"),
+                      QStringLiteral("SELECT VARIABLE_VALUE AS N FROM information_schema."
+                                     "SESSION_STATUS WHERE VARIABLE_NAME='COM_STMT_PREPARE'"));
+        const auto prepares = [&counter]() {
+            return counter.open() ? counter.int64(QStringLiteral("N")) : qint64(-1);
+        };
+        Query q(c, QStringLiteral("ranking"), QueryCatalogue::posicaoRanking());
+        enum class Bind { Integer, Text, Null, Int32, SameTextAgain, Reconnect, Broken };
+        struct Step {
+            Bind bind;
+            int rows;
+            bool fresh;
+        };
+        const QVector<Step> steps = {
+            {Bind::Integer, 1, true},   {Bind::Integer, 1, false}, {Bind::Text, 1, true},
+            {Bind::Text, 1, false},     {Bind::Null, 0, true},     {Bind::Integer, 1, true},
+            {Bind::Int32, 1, true},     {Bind::Integer, 1, true},  {Bind::SameTextAgain, 1, false},
+            {Bind::Reconnect, 1, true}, {Bind::Broken, -1, true},  {Bind::Integer, 1, true},
+        };
+        (void)prepares(); // the counter's own prepare
+        for (int i = 0; i < steps.size(); ++i) {
+            const Step& step = steps[i];
+            if (step.bind == Bind::SameTextAgain) {
+                q.setStatement(QueryCatalogue::posicaoRanking());
+            }
+            if (step.bind == Bind::Reconnect) {
+                c.disconnect();
+                (void)prepares(); // the counter prepares afresh on the new session too
+            }
+            if (step.bind == Bind::Broken) {
+                q.setStatement(QStringLiteral("SELECT BN_POSICAO FROM tb_nao_existe "
+                                              "WHERE BN_CODASS=:CODASS"));
+            }
+            switch (step.bind) {
+            case Bind::Text:
+                q.setText(QStringLiteral("CODASS"), QStringLiteral("1001"));
+                break;
+            case Bind::Null:
+                q.setNull(QStringLiteral("CODASS"));
+                break;
+            case Bind::Int32:
+                q.setValue(QStringLiteral("CODASS"), QVariant(1001));
+                break;
+            default:
+                q.setInteger(QStringLiteral("CODASS"), 1001);
+            }
+            const qint64 before = prepares();
+            const bool ok = q.open();
+            const qint64 after = prepares();
+            QVERIFY2(ok == (step.rows >= 0), qPrintable(QStringLiteral("step %1").arg(i)));
+            if (ok) {
+                QCOMPARE(q.rowCount(), step.rows);
+                if (step.rows > 0) {
+                    QCOMPARE(q.integer(QStringLiteral("BN_POSICAO")), 1);
+                }
+            }
+            QCOMPARE(after - before, step.fresh ? 1 : 0);
+            if (step.bind == Bind::Broken) {
+                q.setStatement(QueryCatalogue::posicaoRanking());
+            }
+        }
+    }
+
     void choosingAnotherClubMovesTheConnection() {
         // A fixture may bring a second club database; the connection follows the chosen one.
         QTemporaryDir dir;
