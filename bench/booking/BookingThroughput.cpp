@@ -5,6 +5,10 @@
 //   bench-booking-throughput [members] [bookings-per-member]     (defaults 32 and 100)
 //
 // Needs the test server (VORELIA_DB_HOST/PORT, VORELIA_ADMIN_USER/PASSWORD).
+//
+// Since the one schedule lock serialises every booking, throughput is one over the time the lock
+// is held, and that is mostly round trips to the server. The server's own counters show how many
+// commands each loop sends per booking (the first round; connecting is part of it).
 
 #include "BookingTestDb.h"
 #include "PlainConnection.h"
@@ -88,6 +92,34 @@ void bareMember(int index, int bookings, const ConnectionSettings& s, std::atomi
     QSqlDatabase::removeDatabase(name);
 }
 
+// The server's command counters (SHOW GLOBAL STATUS) that make up the round trips.
+const QStringList counterNames = {QStringLiteral("Com_stmt_prepare"),
+                                  QStringLiteral("Com_stmt_reset"),
+                                  QStringLiteral("Com_stmt_execute"), QStringLiteral("Questions")};
+
+QVector<double> counters(BookingTestDb& db) {
+    QVector<double> values(counterNames.size(), 0);
+    const auto rows = db.rows(QStringLiteral(
+        "SHOW GLOBAL STATUS WHERE Variable_name IN ('Com_stmt_prepare','Com_stmt_reset',"
+        "'Com_stmt_execute','Questions')"));
+    for (const QVariantList& row : rows) {
+        const int i = static_cast<int>(counterNames.indexOf(row.value(0).toString()));
+        if (i >= 0) {
+            values[i] = row.value(1).toDouble();
+        }
+    }
+    return values;
+}
+
+void printPerBooking(const char* what, const QVector<double>& before, const QVector<double>& after,
+                     int total) {
+    std::printf("  %-8s per booking:", what);
+    for (int i = 0; i < counterNames.size(); ++i) {
+        std::printf(" %s %.2f", qPrintable(counterNames[i]), (after[i] - before[i]) / total);
+    }
+    std::printf("\n");
+}
+
 template <class Run> double timed(int members, Run run) {
     QElapsedTimer timer;
     timer.start();
@@ -134,16 +166,26 @@ int main(int argc, char** argv) {
         std::atomic<int> dayBooked{0};
         std::atomic<int> eveningBooked{0};
         (void)db.exec(QStringLiteral("DELETE FROM tb_reservas;"));
+        const QVector<double> c0 = counters(db);
         const double bare =
             timed(members, [&](int m) { bareMember(m, bookings, settings, bareBooked); });
+        const QVector<double> c1 = counters(db);
         const double day = timed(members, [&](int m) {
             appMember(m, bookings, settings, QStringLiteral("2024-12-31 08:00:00"), dayBooked);
         });
+        const QVector<double> c2 = counters(db);
         (void)db.exec(QStringLiteral("DELETE FROM tb_reservas WHERE BN_CODQUA=1;"));
         // In the evening the challenge and the four weekly counts run too.
+        const QVector<double> c3 = counters(db);
         const double evening = timed(members, [&](int m) {
             appMember(m, bookings, settings, QStringLiteral("2024-12-31 21:30:00"), eveningBooked);
         });
+        const QVector<double> c4 = counters(db);
+        if (round == 0) {
+            printPerBooking("bare", c0, c1, total);
+            printPerBooking("daytime", c1, c2, total);
+            printPerBooking("evening", c3, c4, total);
+        }
         if (bareBooked != total || dayBooked != total || eveningBooked != total) {
             std::fprintf(stderr, "not every booking went through: bare %d, app %d / %d of %d\n",
                          bareBooked.load(), dayBooked.load(), eveningBooked.load(), total);
