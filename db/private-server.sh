@@ -25,13 +25,16 @@ private_db_start() {
     PRIVATE_DB_PIDFILE=$dir/mysqld.pid
     VORELIA_DB_HOST=127.0.0.1
     VORELIA_DB_PORT=$(private_db_free_port)
-    mariadb-install-db --no-defaults --datadir="$data" --user="$(id -un)" \
+    # Own temporary folder: servers bootstrapped at once in /tmp clash over temporary table names.
+    mkdir -p "$dir/tmp"
+    mariadb-install-db --no-defaults --datadir="$data" --user="$(id -un)" --tmpdir="$dir/tmp" \
         --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2
         return 1
     }
     mariadbd --no-defaults --datadir="$data" --socket="$VORELIA_DB_SOCKET" \
         --pid-file="$PRIVATE_DB_PIDFILE" --port="$VORELIA_DB_PORT" --bind-address=127.0.0.1 \
+        --tmpdir="$dir/tmp" \
         --user="$(id -un)" --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
         --innodb-buffer-pool-size=256M --max-connections=500 --skip-log-bin \
         --log-error="$dir/mysqld.err" >/dev/null 2>&1 &

@@ -119,6 +119,9 @@ bool PrivateServer::start(const QString& folder) {
         error_ = QStringLiteral("no free port");
         return false;
     }
+    // Each server keeps its temporary tables in its own folder: servers bootstrapped at the same
+    // time in the shared /tmp clash over the same temporary table names.
+    QDir().mkpath(folder_ + QStringLiteral("/tmp"));
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral("mariadb-install-db"),
@@ -126,7 +129,8 @@ bool PrivateServer::start(const QString& folder) {
                    QStringLiteral("--datadir=") + folder_ + QStringLiteral("/data"),
                    QStringLiteral("--user=") + currentUser(),
                    QStringLiteral("--auth-root-authentication-method=normal"),
-                   QStringLiteral("--skip-test-db")});
+                   QStringLiteral("--skip-test-db"),
+                   QStringLiteral("--tmpdir=") + folder_ + QStringLiteral("/tmp")});
     if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit ||
         install.exitCode() != 0) {
         error_ = QStringLiteral("mariadb-install-db failed: ") +
@@ -147,6 +151,7 @@ bool PrivateServer::launch() {
                     QStringLiteral("--pid-file=") + folder_ + QStringLiteral("/mysqld.pid"),
                     QStringLiteral("--port=%1").arg(port_),
                     QStringLiteral("--bind-address=127.0.0.1"),
+                    QStringLiteral("--tmpdir=") + folder_ + QStringLiteral("/tmp"),
                     QStringLiteral("--user=") + currentUser(),
                     QStringLiteral("--character-set-server=utf8mb4"),
                     QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
