@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <data/QueryCatalogue.h>
 #include <data/TDM.h>
+#include <optional>
 #include <resources/Pictures.h>
 #include <screens/common/PhoneWindow.h>
 #include <screens/common/Photos.h>
@@ -24,6 +25,15 @@
 #include <screens/common/Theme.h>
 
 namespace {
+
+// The member's announcement of the current QueryLogin row; none when the column is null.
+std::optional<QString> comunicadoDe(const Query& login) {
+    if (login.isNull(QStringLiteral("COMUNICADO"))) {
+        return std::nullopt;
+    }
+    return login.text(QStringLiteral("COMUNICADO"));
+}
+
 const QString atencao = QStringLiteral("Atenção !");
 const QString clubeNaoSelecionado =
     QStringLiteral("Clube não foi selecionado, utilize o menu superior direito para seleção.");
@@ -146,14 +156,11 @@ void TFrmLogin::LoginAtivo() {
         messages().MessageOk(atencao, clubeNaoSelecionado);
         return;
     }
-    Query& clubes = DM->QueryClubes;
-    clubes.close();
-    clubes.setStatement(QueryCatalogue::clubeUm());
-    clubes.setText(QStringLiteral("BD"), session().BancoClube);
-    if (!clubes.open()) {
+    if (!AbreClube()) {
         SemConexao();
         return;
     }
+    const Query& clubes = DM->QueryClubes;
     if (!clubes.hasRows()) {
         return;
     }
@@ -179,14 +186,11 @@ void TFrmLogin::Timer1Timer() {
     firstTickDone_ = true;
     VersaoAplicativo = VersaoEsperada;
     if (!session().BancoClube.isEmpty()) {
-        Query& clubes = DM->QueryClubes;
-        clubes.close();
-        clubes.setStatement(QueryCatalogue::clubeUm());
-        clubes.setText(QStringLiteral("BD"), session().BancoClube);
-        if (!clubes.open()) {
+        if (!AbreClube()) {
             SemConexao();
             return;
         }
+        const Query& clubes = DM->QueryClubes;
         if (clubes.hasRows() && clubes.text(QStringLiteral("BC_VERSAO")) != VersaoAplicativo) {
             messages().MessageOk(
                 atencao,
@@ -219,13 +223,10 @@ void TFrmLogin::LoginLembradoSeAberto(const QString& code, const QString& passwo
 }
 
 void TFrmLogin::LoginLembrado(const QString& code, const QString& password) {
-    Query& login = DM->QueryLogin;
-    login.close();
-    login.setText(QStringLiteral("CODIGO"), code);
-    login.setText(QStringLiteral("SENHA"), password);
-    if (!login.open()) {
+    if (!AbreLogin(code, password)) {
         return;
     }
+    const Query& login = DM->QueryLogin;
     if (!login.hasRows()) {
         // The stored password changed or the member is gone: wait for a password login.
         CredentialStore::forget(code);
@@ -236,12 +237,7 @@ void TFrmLogin::LoginLembrado(const QString& code, const QString& password) {
         return;
     }
     session().NomeUsuario = login.text(QStringLiteral("USUARIO"));
-    if (login.isNull(QStringLiteral("COMUNICADO"))) {
-        AbreMenuPrincipal();
-        return;
-    }
-    messages().MessageOk(atencao, login.text(QStringLiteral("COMUNICADO")),
-                         [this] { AbreMenuPrincipal(); });
+    ComunicadoEMenu(comunicadoDe(login));
 }
 
 void TFrmLogin::BtnEntrarClick() {
@@ -251,13 +247,10 @@ void TFrmLogin::BtnEntrarClick() {
     }
     const QString typedCode = EdtCodigo->text();
     const QString typedPassword = EdtSenha->text();
-    Query& login = DM->QueryLogin;
-    login.close();
-    login.setText(QStringLiteral("CODIGO"), typedCode);
-    login.setText(QStringLiteral("SENHA"), typedPassword);
-    if (!login.open()) {
+    if (!AbreLogin(typedCode, typedPassword)) {
         return;
     }
+    const Query& login = DM->QueryLogin;
     if (!login.hasRows()) {
         messages().MessageOk(atencao,
                              QStringLiteral("Login incorreto, Favor verificar informações."));
@@ -273,8 +266,7 @@ void TFrmLogin::BtnEntrarClick() {
     session().CodUsuario = QString::number(login.int64(QStringLiteral("CODUSU")));
     ClubeIni::writeAssociado(session().CodUsuario);
     CredentialStore::remember(session().CodUsuario, typedPassword);
-    const bool hasAnnouncement = !login.isNull(QStringLiteral("COMUNICADO"));
-    const QString announcement = login.text(QStringLiteral("COMUNICADO"));
+    const std::optional<QString> announcement = comunicadoDe(login);
 
     SincronizaHorario();
     // Without the server clock there is no login time to record; the login goes on.
@@ -288,11 +280,31 @@ void TFrmLogin::BtnEntrarClick() {
             return;
         }
     }
-    if (!hasAnnouncement) {
+    ComunicadoEMenu(announcement);
+}
+
+bool TFrmLogin::AbreClube() {
+    Query& clubes = DM->QueryClubes;
+    clubes.close();
+    clubes.setStatement(QueryCatalogue::clubeUm());
+    clubes.setText(QStringLiteral("BD"), session().BancoClube);
+    return clubes.open();
+}
+
+bool TFrmLogin::AbreLogin(const QString& code, const QString& password) {
+    Query& login = DM->QueryLogin;
+    login.close();
+    login.setText(QStringLiteral("CODIGO"), code);
+    login.setText(QStringLiteral("SENHA"), password);
+    return login.open();
+}
+
+void TFrmLogin::ComunicadoEMenu(const std::optional<QString>& comunicado) {
+    if (!comunicado) {
         AbreMenuPrincipal();
         return;
     }
-    messages().MessageOk(atencao, announcement, [this] { AbreMenuPrincipal(); });
+    messages().MessageOk(atencao, *comunicado, [this] { AbreMenuPrincipal(); });
 }
 
 void TFrmLogin::AbreMenuPrincipal() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <screens/common/Screen.h>
 
 class QLabel;
@@ -45,6 +46,12 @@ private:
     void BtnConfiguraClick();
     void EncerraSistema();
     void AbreMenuPrincipal();
+    // QueryClubes in its one-club form for BancoClube, opened; false on a database error.
+    [[nodiscard]] bool AbreClube();
+    // QueryLogin for a code and a password, opened; false on a database error.
+    [[nodiscard]] bool AbreLogin(const QString& code, const QString& password);
+    // The member's announcement first (when there is one), then the main menu.
+    void ComunicadoEMenu(const std::optional<QString>& comunicado);
     // Shows the unreachable-server message; the program ends after OK.
     void SemConexao();
 
