@@ -24,3 +24,49 @@ function(add_wine_test name cases_dir)
                      --shots ${CMAKE_BINARY_DIR}/wine-shots ${case_dirs})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()
+
+# vorelia_add_test(NAME
+#                  SOURCES file...            the test program's sources (default: NAME.cpp)
+#                  LIBRARIES target...        what it links
+#                  LABELS unit|db|gui|wine    ctest labels (ctest -L db runs the database tests)
+#                  [ARGS arg...]              command-line arguments
+#                  [ENVIRONMENT VAR=value...]
+#                  [TIMEOUT seconds] [RUN_SERIAL] [GTEST])
+# One test program and its ctest entry. GTEST registers every GoogleTest case as its own test
+# (gtest_discover_tests); every test that draws widgets gets QT_QPA_PLATFORM=offscreen from the
+# "gui" label.
+function(vorelia_add_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL;GTEST" "TIMEOUT"
+                          "SOURCES;LIBRARIES;LABELS;ARGS;ENVIRONMENT")
+    if(NOT T_LABELS)
+        message(FATAL_ERROR "vorelia_add_test(${name}): give it LABELS (unit, db, gui or wine)")
+    endif()
+    if(NOT T_SOURCES)
+        set(T_SOURCES ${name}.cpp)
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBRARIES})
+    vorelia_warnings(${name})
+    set(environment ${T_ENVIRONMENT})
+    if("gui" IN_LIST T_LABELS)
+        list(APPEND environment QT_QPA_PLATFORM=offscreen)
+    endif()
+    set(properties LABELS "${T_LABELS}")
+    if(environment)
+        list(APPEND properties ENVIRONMENT "${environment}")
+    endif()
+    if(T_TIMEOUT)
+        list(APPEND properties TIMEOUT ${T_TIMEOUT})
+    endif()
+    if(T_RUN_SERIAL)
+        list(APPEND properties RUN_SERIAL TRUE)
+    endif()
+    if(T_GTEST)
+        include(GoogleTest)
+        gtest_discover_tests(${name} EXTRA_ARGS ${T_ARGS} DISCOVERY_TIMEOUT 60
+                             PROPERTIES ${properties})
+    else()
+        add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+        set_tests_properties(${name} PROPERTIES ${properties})
+    endif()
+endfunction()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-
 #include <optional>
 
 // The device's clock. Everything that wants the device time asks here, so tests can stand it

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
-
 #include <optional>
 
 // Refreshes session().DataServidor from the server clock (QueryHoraAtual); leaves it empty on any

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <array>
 
 // Sport codes (`Modalidade`, column BN_CODMOD).
