@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <screens/common/PhoneWindow.h>
-#include <session/AppEntry.h>
-#include <session/TFrmLogin.h>
+#include <screens/login/AppEntry.h>
+#include <screens/login/TFrmLogin.h>
 
 int main(int argc, char* argv[]) {
-    // The same steps as the program entry (app/session/main.cpp) before its event loop.
+    // The same steps as the program entry (app/main.cpp) before its event loop.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AppVorelia"));
     QApplication::setOrganizationName(QStringLiteral("Vorelia"));

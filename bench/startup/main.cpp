@@ -31,9 +31,9 @@
 #include <screens/common/MenuTile.h>
 #include <screens/common/PhoneWindow.h>
 #include <screens/common/Screen.h>
-#include <session/AppEntry.h>
+#include <screens/login/AppEntry.h>
+#include <screens/login/TFrmLogin.h>
 #include <session/SessionState.h>
-#include <session/TFrmLogin.h>
 #include <vector>
 
 namespace {

@@ -26,11 +26,11 @@
 #include <screens/common/SearchEdit.h>
 #include <screens/common/SendMail.h>
 #include <screens/common/TopBar.h>
-#include <session/AppEntry.h>
+#include <screens/login/AppEntry.h>
+#include <screens/login/TFrmLogin.h>
 #include <session/CredentialStore.h>
 #include <session/DeviceClock.h>
 #include <session/SessionState.h>
-#include <session/TFrmLogin.h>
 
 namespace {
 QString quote(const QString& text) {

@@ -1,8 +1,7 @@
 #include "AllScreens.h"
 
-#include "MenuScreens.h"
-
-#include <screens/booking/BookingScreens.h>
+#include "screens/booking/BookingScreens.h"
+#include "screens/common/MenuScreens.h"
 
 // Each folder registers its screens in one function of its own; registration is explicit because
 // self-registering statics in a static library are dropped by the linker.

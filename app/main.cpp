@@ -1,5 +1,5 @@
-// AppVorelia: the club members' app. A thin entry over the vorelia library.
-#include "AppEntry.h"
+// AppVorelia: the club members' app. A thin entry over the screens library.
+#include "screens/login/AppEntry.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 #include "AppEntry.h"
 
+#include "AllScreens.h"
 #include "TFrmLogin.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <data/TDM.h>
-#include <screens/common/AllScreens.h>
 #include <screens/common/PhoneWindow.h>
 
 namespace {

@@ -1,11 +1,11 @@
 #include "TFrmLogin.h"
 
 #include "AppEntry.h"
-#include "ClubeIni.h"
-#include "CredentialStore.h"
-#include "ServerClock.h"
-#include "SessionState.h"
 #include "TFrmClube.h"
+#include "session/ClubeIni.h"
+#include "session/CredentialStore.h"
+#include "session/ServerClock.h"
+#include "session/SessionState.h"
 
 #include <QAction>
 #include <QLabel>

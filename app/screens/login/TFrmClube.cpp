@@ -1,6 +1,6 @@
 #include "TFrmClube.h"
 
-#include "SessionState.h"
+#include "session/SessionState.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
