@@ -22,7 +22,7 @@ function(add_wine_test name cases_dir)
     add_test(NAME ${name}
              COMMAND $<TARGET_FILE:ombrix-case> --exe ${OMBRIX_WIN32_BIN_DIR}/OmbrixUninstall.exe
                      --shots ${CMAKE_BINARY_DIR}/wine-shots ${case_dirs})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS wine)
 endfunction()
 
 # vorelia_add_test(NAME

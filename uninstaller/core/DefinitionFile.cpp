@@ -18,6 +18,31 @@ constexpr std::u16string_view kFilesOpenTag = u"<UNINSTALLFILES>";
 constexpr std::u16string_view kFilesCloseTag = u"</UNINSTALLFILES>";
 constexpr std::u16string_view kKeepPrefix = u"KEEP:";
 
+// Keys and markers that carry text after them; the parsers cut at their lengths.
+constexpr std::u16string_view kView64Prefix = u"[64BIT]";
+constexpr std::u16string_view kView32Prefix = u"[32BIT]";
+constexpr std::u16string_view kDeleteKeyKey = u"DELETEKEY:";
+constexpr std::u16string_view kDeleteValueKey = u"DELETEVALUE:";
+constexpr std::u16string_view kCreateKeyKey = u"CREATEKEY:";
+constexpr std::u16string_view kSetKeyValueKey = u"SETKEYVALUE:";
+constexpr std::u16string_view kValueTag = u"<VALUE>";
+constexpr std::u16string_view kToTag = u"<TO>";
+constexpr std::u16string_view kTypeTag = u"<TYPE>";
+constexpr std::u16string_view kIfTag = u"<IF>";
+constexpr std::u16string_view kUsingTag = u"<USING>";
+constexpr std::u16string_view kLineNumTag = u"<LINENUM>";
+constexpr std::u16string_view kRandomTag = u"<RANDOM>";
+constexpr std::u16string_view kModifyRightsKey = u"MODIFYRIGHTS:";
+constexpr std::u16string_view kRightTag = u"<RIGHT>";
+constexpr std::u16string_view kAclCustomLineKey = u"ACLCUSTOMLINE:";
+constexpr std::u16string_view kImpTag = u"<IMP>";
+constexpr std::u16string_view kLanguageKey = u"LANGUAGE:";
+
+// Position just after a key or marker found at `at`.
+constexpr std::size_t EndOf(std::size_t at, std::u16string_view tag) {
+    return at + tag.size();
+}
+
 // Tags are found in the trimmed, upper-cased line. Every tag begins with "<" and none begins or
 // ends with a blank, so a tag is there exactly when it starts, in any case, at one of the line's
 // "<": most lines have none, and no line is copied.
@@ -121,14 +146,15 @@ struct KeyPath {
 KeyPath ReadKeyPath(std::u16string_view text) {
     std::u16string_view key = TrimView(text);
     RegistryView view = RegistryView::Default;
-    if (StartsWithNoCase(key, u"[64BIT]")) {
+    if (StartsWithNoCase(key, kView64Prefix)) {
         view = RegistryView::View64;
-    } else if (StartsWithNoCase(key, u"[32BIT]")) {
+    } else if (StartsWithNoCase(key, kView32Prefix)) {
         view = RegistryView::View32;
     } else {
         return {std::u16string(key), view};
     }
-    return {std::u16string(TrimView(key.substr(7))), view};
+    static_assert(kView64Prefix.size() == kView32Prefix.size());
+    return {std::u16string(TrimView(key.substr(kView64Prefix.size()))), view};
 }
 
 void ParseProgramInfo(SectionLines content, ProgramInfo& info, NumberReader& numbers) {
@@ -177,15 +203,14 @@ void ParseProgramInfo(SectionLines content, ProgramInfo& info, NumberReader& num
 
 void ParseSetKeyValue(const KeyLine& line, std::size_t keyAt, UninstallModel& model,
                       NumberReader& numbers) {
-    constexpr std::u16string_view kKey = u"SETKEYVALUE:";
-    const std::size_t keyEnd = keyAt + kKey.size();
-    const std::size_t valueAt = line.Find(u"<VALUE>", keyEnd);
-    std::size_t toAt = line.Find(u"<TO>");
+    const std::size_t keyEnd = EndOf(keyAt, kSetKeyValueKey);
+    const std::size_t valueAt = line.Find(kValueTag, keyEnd);
+    std::size_t toAt = line.Find(kToTag);
     if (valueAt == npos || toAt == npos || toAt < keyAt) {
         return;
     }
     if (toAt < valueAt) {
-        toAt = line.Find(u"<TO>", valueAt);
+        toAt = line.Find(kToTag, valueAt);
         if (toAt == npos) {
             return;
         }
@@ -194,28 +219,29 @@ void ParseSetKeyValue(const KeyLine& line, std::size_t keyAt, UninstallModel& mo
     auto path = ReadKeyPath(line.Cut(keyEnd, valueAt));
     item.key = std::move(path.key);
     item.view = path.view;
-    item.name = TrimView(line.Cut(valueAt + 7, toAt));
-    const std::size_t dataAt = toAt + 4;
-    const std::size_t typeAt = line.Find(u"<TYPE>", dataAt);
-    const std::size_t ifAt = line.Find(u"<IF>", dataAt);
+    item.name = TrimView(line.Cut(EndOf(valueAt, kValueTag), toAt));
+    const std::size_t dataAt = EndOf(toAt, kToTag);
+    const std::size_t typeAt = line.Find(kTypeTag, dataAt);
+    const std::size_t ifAt = line.Find(kIfTag, dataAt);
     item.data = TrimView(line.Cut(dataAt, typeAt != npos ? typeAt : ifAt));
     if (typeAt != npos) {
-        const std::size_t typeIfAt = line.Find(u"<IF>", typeAt + 6);
-        auto type = ToUpper(TrimView(line.Cut(typeAt + 6, typeIfAt)));
+        const std::size_t typeEnd = EndOf(typeAt, kTypeTag);
+        auto type = ToUpper(TrimView(line.Cut(typeEnd, line.Find(kIfTag, typeEnd))));
         if (!type.empty()) {
             item.type = std::move(type);
         }
     }
     if (ifAt != npos) {
-        const std::size_t usingAfterIf = line.Find(u"<USING>", ifAt + 4);
-        item.condition = TrimView(line.Cut(ifAt + 4, usingAfterIf));
+        const std::size_t ifEnd = EndOf(ifAt, kIfTag);
+        item.condition = TrimView(line.Cut(ifEnd, line.Find(kUsingTag, ifEnd)));
     }
-    const std::size_t usingAt = line.Find(u"<USING>", dataAt);
+    const std::size_t usingAt = line.Find(kUsingTag, dataAt);
     if (usingAt != npos) {
-        const std::size_t lineNumAt = line.Find(u"<LINENUM>", usingAt + 7);
-        item.usingFile = TrimView(line.Cut(usingAt + 7, lineNumAt));
+        const std::size_t usingEnd = EndOf(usingAt, kUsingTag);
+        const std::size_t lineNumAt = line.Find(kLineNumTag, usingEnd);
+        item.usingFile = TrimView(line.Cut(usingEnd, lineNumAt));
         if (lineNumAt != npos) {
-            item.usingLine = numbers.Int16(line.Cut(lineNumAt + 9));
+            item.usingLine = numbers.Int16(line.Cut(EndOf(lineNumAt, kLineNumTag)));
         }
     }
     model.setKeyValues.push_back(std::move(item));
@@ -225,24 +251,24 @@ void ParseRegistry(SectionLines content, UninstallModel& model, NumberReader& nu
     KeyLine line;
     for (const auto& raw : content) {
         line.Assign(raw);
-        if (auto at = line.Find(u"DELETEKEY:"); at != npos) {
-            auto path = ReadKeyPath(line.Cut(at + 10));
+        if (auto at = line.Find(kDeleteKeyKey); at != npos) {
+            auto path = ReadKeyPath(line.Cut(EndOf(at, kDeleteKeyKey)));
             model.deleteKeys.push_back({std::move(path.key), path.view});
         }
-        if (auto at = line.Find(u"DELETEVALUE:"); at != npos) {
-            const std::size_t valueAt = line.Find(u"<VALUE>", at + 12);
+        if (auto at = line.Find(kDeleteValueKey); at != npos) {
+            const std::size_t keyEnd = EndOf(at, kDeleteValueKey);
+            const std::size_t valueAt = line.Find(kValueTag, keyEnd);
             if (valueAt != npos) {
-                auto path = ReadKeyPath(line.Cut(at + 12, valueAt));
-                model.deleteValues.push_back({std::move(path.key),
-                                              std::u16string(TrimView(line.Cut(valueAt + 7))),
-                                              path.view});
+                auto path = ReadKeyPath(line.Cut(keyEnd, valueAt));
+                auto name = std::u16string(TrimView(line.Cut(EndOf(valueAt, kValueTag))));
+                model.deleteValues.push_back({std::move(path.key), std::move(name), path.view});
             }
         }
-        if (auto at = line.Find(u"CREATEKEY:"); at != npos) {
-            auto path = ReadKeyPath(line.Cut(at + 10));
+        if (auto at = line.Find(kCreateKeyKey); at != npos) {
+            auto path = ReadKeyPath(line.Cut(EndOf(at, kCreateKeyKey)));
             model.createKeys.push_back({std::move(path.key), path.view});
         }
-        if (auto at = line.Find(u"SETKEYVALUE:"); at != npos) {
+        if (auto at = line.Find(kSetKeyValueKey); at != npos) {
             ParseSetKeyValue(line, at, model, numbers);
         }
     }
@@ -250,13 +276,13 @@ void ParseRegistry(SectionLines content, UninstallModel& model, NumberReader& nu
 
 void ParseOpenUrl(std::u16string_view value, MiscellaneousSettings& misc,
                   const UniformRandom& random) {
-    const std::size_t randomAt = ToUpper(value).find(u"<RANDOM>");
+    const std::size_t randomAt = ToUpper(value).find(kRandomTag);
     if (randomAt == npos) {
         misc.openUrlUninstall = value;
         return;
     }
     misc.openUrlUninstall = TrimView(value.substr(0, randomAt));
-    const double n = ReadNumber(value.substr(randomAt + 8));
+    const double n = ReadNumber(value.substr(EndOf(randomAt, kRandomTag)));
     if (n > 0) {
         const double draw = random ? random() : 0.0;
         const double r = std::floor(n * draw + 1);
@@ -267,30 +293,31 @@ void ParseOpenUrl(std::u16string_view value, MiscellaneousSettings& misc,
 }
 
 void ParseRights(const KeyLine& line, std::size_t keyAt, UninstallModel& model) {
-    const std::size_t keyEnd = keyAt + 13; // "MODIFYRIGHTS:"
-    const std::size_t typeAt = line.Find(u"<TYPE>", keyEnd);
+    const std::size_t keyEnd = EndOf(keyAt, kModifyRightsKey);
+    const std::size_t typeAt = line.Find(kTypeTag, keyEnd);
     if (typeAt == npos) {
         return;
     }
     RightsItem item;
     item.account = TrimView(line.Cut(keyEnd, typeAt));
-    const std::size_t rightAt = line.Find(u"<RIGHT>", typeAt + 6);
+    const std::size_t typeEnd = EndOf(typeAt, kTypeTag);
+    const std::size_t rightAt = line.Find(kRightTag, typeEnd);
     if (rightAt != npos) {
-        const std::u16string type = ToUpper(line.Cut(typeAt + 6, rightAt));
+        const std::u16string type = ToUpper(line.Cut(typeEnd, rightAt));
         if (type.find(u"ADD") != npos) {
             item.add = true;
         }
         if (type.find(u"REM") != npos) {
             item.add = false;
         }
-        item.right = TrimView(line.Cut(rightAt + 7));
+        item.right = TrimView(line.Cut(EndOf(rightAt, kRightTag)));
     }
     model.rights.push_back(std::move(item));
 }
 
 void ParseAclLine(const KeyLine& line, std::size_t keyAt, UninstallModel& model) {
-    const std::size_t keyEnd = keyAt + 14; // "ACLCUSTOMLINE:"
-    const std::size_t impAt = line.Find(u"<IMP>", keyEnd);
+    const std::size_t keyEnd = EndOf(keyAt, kAclCustomLineKey);
+    const std::size_t impAt = line.Find(kImpTag, keyEnd);
     if (impAt == npos) {
         model.aclLines.push_back({std::u16string(line.Cut(keyEnd)), false});
         return;
@@ -299,41 +326,42 @@ void ParseAclLine(const KeyLine& line, std::size_t keyAt, UninstallModel& model)
     model.misc.importantAclLine = true;
 }
 
-int AppliesTo(std::u16string_view value) {
+// Tested in this order, a later match overriding an earlier one.
+TaskAppliesTo AppliesTo(std::u16string_view value) {
     const std::u16string v = ToUpper(value);
     const auto has = [&v](std::u16string_view part) {
         return v.find(part) != npos;
     };
-    int result = 0;
+    TaskAppliesTo result = TaskAppliesTo::All;
     if (has(u"ALL") || has(u"0")) {
-        result = 0;
+        result = TaskAppliesTo::All;
     }
     if (has(u"NONADMIN") || has(u"NON-ADMIN") || has(u"2")) {
-        result = 2;
+        result = TaskAppliesTo::NonAdministratorsOnly;
     }
-    if (has(u"ADMIN") && result != 2) {
-        result = 1;
+    if (has(u"ADMIN") && result != TaskAppliesTo::NonAdministratorsOnly) {
+        result = TaskAppliesTo::AdministratorsOnly;
     }
     if (has(u"1")) {
-        result = 1;
+        result = TaskAppliesTo::AdministratorsOnly;
     }
     return result;
 }
 
-int ActAs(std::u16string_view value) {
+TaskActAs ActAs(std::u16string_view value) {
     const std::u16string v = ToUpper(value);
     const auto has = [&v](std::u16string_view part) {
         return v.find(part) != npos;
     };
-    int result = 0;
+    TaskActAs result = TaskActAs::NotSet;
     if (has(u"NONADMIN") || has(u"NON-ADMIN") || has(u"2")) {
-        result = 2;
+        result = TaskActAs::LoggedOnUser;
     }
     if (TrimView(v).starts_with(u"ADMIN")) {
-        result = 1;
+        result = TaskActAs::Administrator;
     }
     if (has(u"1")) {
-        result = 1;
+        result = TaskActAs::Administrator;
     }
     return result;
 }
@@ -370,8 +398,8 @@ void ParseMiscellaneous(SectionLines content, UninstallModel& model, NumberReade
     KeyLine line;
     for (std::size_t i = 0; i < content.size(); ++i) {
         line.Assign(content[i]);
-        if (line.upper().starts_with(u"LANGUAGE:")) {
-            misc.language = numbers.Int16(line.Cut(9));
+        if (line.upper().starts_with(kLanguageKey)) {
+            misc.language = numbers.Int16(line.Cut(kLanguageKey.size()));
         }
         if (auto v = line.After(u"LANGUAGENAME:")) {
             misc.languageName = *v;
@@ -412,10 +440,10 @@ void ParseMiscellaneous(SectionLines content, UninstallModel& model, NumberReade
         if (auto v = line.After(u"OPENURLUNINSTALL:")) {
             ParseOpenUrl(*v, misc, random);
         }
-        if (auto at = line.Find(u"MODIFYRIGHTS:"); at != npos) {
+        if (auto at = line.Find(kModifyRightsKey); at != npos) {
             ParseRights(line, at, model);
         }
-        if (auto at = line.Find(u"ACLCUSTOMLINE:"); at != npos) {
+        if (auto at = line.Find(kAclCustomLineKey); at != npos) {
             ParseAclLine(line, at, model);
         }
         if (auto v = line.After(u"TASKSCHEDULERITEM:")) {
@@ -491,8 +519,8 @@ void SplitDefinitionLines(std::vector<std::u16string> lines, UninstallModel& mod
 
 Status ReadDefinitionFile(WindowsSystem& os, const std::u16string& path, UninstallModel& model) {
     // The installation stores the file hidden and read-only.
-    (void)os.SetAttributes(path, kAttrNormal);
-    auto file = ReadTextFile(os, os, path);
+    (void)os.files.SetAttributes(path, kAttrNormal);
+    auto file = ReadTextFile(os.files, os.system, path);
     if (!file.ok()) {
         return file.status();
     }

@@ -19,7 +19,7 @@ inline constexpr int kIdOk = 1;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
-// The windows the user sees. Part of WindowsSystem.
+// The windows the user sees. One area of WindowsSystem.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

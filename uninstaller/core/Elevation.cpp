@@ -20,7 +20,7 @@ bool FolderIsWritable(FileSystem& fs, const std::u16string& folder) {
 Elevated DetermineElevated(WindowsSystem& os, const WindowsVersion& version,
                            const std::u16string& programFilesFolder) {
     if (version.major >= 5) {
-        auto shell = os.ShellIsUserAnAdmin();
+        auto shell = os.system.ShellIsUserAnAdmin();
         if (shell.ok()) {
             return shell.value() ? Elevated::Yes : Elevated::No;
         }
@@ -28,7 +28,7 @@ Elevated DetermineElevated(WindowsSystem& os, const WindowsVersion& version,
     if (programFilesFolder.empty()) {
         return Elevated::Unknown;
     }
-    return FolderIsWritable(os, programFilesFolder) ? Elevated::Yes : Elevated::No;
+    return FolderIsWritable(os.files, programFilesFolder) ? Elevated::Yes : Elevated::No;
 }
 
 } // namespace ombrix

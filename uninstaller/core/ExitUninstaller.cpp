@@ -17,9 +17,9 @@ void ExitUninstaller(WindowsSystem& os, UninstallerState& state, int code) {
     if (state.mutex) {
         const MutexHandle mutex = *state.mutex;
         state.mutex.reset();
-        os.ReleaseOwnedMutex(mutex);
+        os.processes.ReleaseOwnedMutex(mutex);
     }
-    os.ExitProcess(code < 0 ? 0u : static_cast<std::uint32_t>(code));
+    os.processes.ExitProcess(code < 0 ? 0u : static_cast<std::uint32_t>(code));
     std::abort(); // ExitProcess does not come back
 }
 

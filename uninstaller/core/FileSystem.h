@@ -19,7 +19,7 @@ inline constexpr std::uint32_t kAttrNormal = 0x80;
 enum class Overwrite { No, Yes };
 
 // Files and folders, by full Windows path (relative paths are relative to the current
-// folder). Part of WindowsSystem.
+// folder). One area of WindowsSystem.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

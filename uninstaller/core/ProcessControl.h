@@ -35,7 +35,7 @@ struct LaunchOutcome {
 
 using MutexHandle = std::uintptr_t;
 
-// Processes, the program's own resources and the end of the process. Part of WindowsSystem.
+// Processes, the program's own resources and the end of the process. One area of WindowsSystem.
 class ProcessControl {
 public:
     virtual ~ProcessControl() = default;

@@ -23,31 +23,31 @@ bool ReadClearType(WindowsSystem& os, const WindowsVersion& version) {
     if (version.major < 5 || (version.major == 5 && version.minor == 0)) {
         return false; // Windows 2000 and older have no ClearType
     }
-    auto smoothing = os.FontSmoothing();
+    auto smoothing = os.system.FontSmoothing();
     return smoothing.ok() && smoothing.value().enabled && smoothing.value().type == 2;
 }
 
 // "/LANGDIAG": the built-in table, byte for byte, into the current folder.
 void WriteTranslationDiagnostic(WindowsSystem& os) {
-    auto table = os.ReadDataResource(kTranslationResourceId);
+    auto table = os.processes.ReadDataResource(kTranslationResourceId);
     if (!table.ok()) {
         return;
     }
-    auto current = os.CurrentDirectory();
+    auto current = os.system.CurrentDirectory();
     const std::u16string path =
         current.ok() && !current.value().empty()
             ? WithoutTrailingBackslash(current.value()) + u"\\" + kTranslationDiagnosticFile
             : std::u16string(kTranslationDiagnosticFile);
-    (void)os.WriteFileBytes(path, table.value());
+    (void)os.files.WriteFileBytes(path, table.value());
 }
 
 // "/GETSETACL": the access-control tool into TempFolder. This build carries no such tool, so
 // the file written is empty.
 [[noreturn]] void ExtractAclTool(WindowsSystem& os, UninstallerState& state) {
     FindWellKnownFolders(os, state.platform, state.folders);
-    auto tool = os.ReadDataResource(kAclToolResourceId);
+    auto tool = os.processes.ReadDataResource(kAclToolResourceId);
     const std::vector<std::uint8_t> bytes = tool.ok() ? tool.value() : std::vector<std::uint8_t>{};
-    (void)os.WriteFileBytes(state.folders.temp + u"\\" + kAclToolFile, bytes);
+    (void)os.files.WriteFileBytes(state.folders.temp + u"\\" + kAclToolFile, bytes);
     ExitUninstaller(os, state, 0);
 }
 
@@ -57,7 +57,7 @@ std::u16string LauncherArguments(WindowsSystem& os, const UninstallerState& stat
     std::u16string args = old;
     if (ToUpper(old).find(u"OMBRIXUN") == std::u16string::npos) {
         const std::u16string beside = state.folders.exeFolder + u"\\ombrixun.dat";
-        if (FileExists(os, beside)) {
+        if (FileExists(os.files, beside)) {
             args = beside + u" " + old;
         }
     }
@@ -68,8 +68,8 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
     if (!state.model.program.adminRequired || state.platform.version.major < 6) {
         return false;
     }
-    const bool administrator = os.IsAdministratorsMember().valueOr(false);
-    auto programFiles = os.ShellFolder(kCsidlProgramFiles);
+    const bool administrator = os.system.IsAdministratorsMember().valueOr(false);
+    auto programFiles = os.system.ShellFolder(kCsidlProgramFiles);
     const std::u16string folder =
         programFiles.ok() ? WithoutTrailingBackslash(programFiles.value()) : std::u16string();
     return !administrator ||
@@ -78,7 +78,7 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
 
 [[noreturn]] void RunLauncher(WindowsSystem& os, UninstallerState& state, UninstallSteps& steps) {
     FindWellKnownFolders(os, state.platform, state.folders);
-    auto running = os.ModuleFileName();
+    auto running = os.system.ModuleFileName();
     const std::u16string program =
         running.ok() ? running.value() : RunningProgramPath(state.folders);
     auto copy = MakeWorkingCopy(os, state.folders, program);
@@ -101,7 +101,7 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
     LoadQuestionForm(os, state, steps, FormMode::Launcher);
 
     const bool elevate = CopyNeedsElevation(os, state);
-    (void)os.SetCurrentDirectory(state.folders.temp);
+    (void)os.files.SetCurrentDirectory(state.folders.temp);
     ProcessLaunch launch;
     launch.program = state.workingCopy;
     launch.arguments = arguments;
@@ -109,7 +109,7 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
     launch.verb = elevate ? LaunchVerb::RunAs : LaunchVerb::CreateProcess;
     launch.wait = elevate ? WaitMode::WaitForExit : WaitMode::NoWait;
     // Not started (elevation refused, for example): the copy would only stay behind.
-    started = os.StartProcess(launch).ok();
+    started = os.processes.StartProcess(launch).ok();
     ExitUninstaller(os, state, 0);
 }
 
@@ -118,24 +118,24 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
     const bool runFromUn = upper.find(u"/RUNFROMUN") != std::u16string::npos;
     if (!runFromUn) {
         // Only marks the running uninstall for others; a second start is not refused.
-        auto mutex = os.CreateOwnedMutex(kMutexName);
+        auto mutex = os.processes.CreateOwnedMutex(kMutexName);
         if (mutex.ok()) {
             state.mutex = mutex.value();
         }
     }
-    os.DisableWindowGhosting();
+    os.dialogs.DisableWindowGhosting();
     LoadQuestionForm(os, state, steps, FormMode::Working);
 
     if (state.switches.autoMode) {
         if (!runFromUn) {
-            os.Wait(3000);
+            os.processes.Wait(3000);
         }
         steps.RunUninstall(state, nullptr);
         ExitUninstaller(os, state, 0);
     }
-    os.Wait(250);
+    os.processes.Wait(250);
     if (!IsBlank(state.model.misc.addedAutorunUninstallTo) && !steps.PatchOrderAllows(state)) {
-        (void)os.SetAttributes(state.switches.settingsFile, kAttrHidden | kAttrReadOnly);
+        (void)os.files.SetAttributes(state.switches.settingsFile, kAttrHidden | kAttrReadOnly);
         ExitUninstaller(os, state, 0);
     }
     UninstQuestion question(os, state, steps);
@@ -146,11 +146,11 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
 
 int StartUninstaller(WindowsSystem& os, UninstallSteps& steps) {
     UninstallerState state;
-    os.InitCommonControls();
-    state.platform.version = os.Version().valueOr(WindowsVersion{});
-    state.platform.is64BitWindows = os.IsWow64().valueOr(false);
+    os.dialogs.InitCommonControls();
+    state.platform.version = os.system.Version().valueOr(WindowsVersion{});
+    state.platform.is64BitWindows = os.system.IsWow64().valueOr(false);
     FindExeLocation(os, state.folders);
-    state.arguments = ReadArguments(os.CommandLine(), state.folders.exeName);
+    state.arguments = ReadArguments(os.system.CommandLine(), state.folders.exeName);
     state.platform.clearType = ReadClearType(os, state.platform.version);
 
     const std::u16string upper = ToUpper(state.arguments);

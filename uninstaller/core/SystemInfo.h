@@ -22,7 +22,7 @@ struct FontSmoothingSetting {
     std::uint32_t type = 0; // SPI_GETFONTSMOOTHINGTYPE: 2 = ClearType
 };
 
-// Facts about the machine and the running program. Part of WindowsSystem.
+// Facts about the machine and the running program. One area of WindowsSystem.
 class SystemInfo {
 public:
     virtual ~SystemInfo() = default;

@@ -50,11 +50,16 @@ struct RunProgramItem {
     bool operator==(const RunProgramItem&) const = default;
 };
 
+// Whose uninstall carries out a task item ("APPLIESTO:").
+enum class TaskAppliesTo { All = 0, AdministratorsOnly = 1, NonAdministratorsOnly = 2 };
+// As whom a task item is carried out ("NADOWHERE:").
+enum class TaskActAs { NotSet = 0, Administrator = 1, LoggedOnUser = 2 };
+
 struct TaskItem {
     std::u16string name;
     std::u16string lines; // each line trimmed and preceded by CR LF
-    int appliesTo = 0;    // 0 all, 1 administrators only, 2 non-administrators only
-    int actAs = 0;        // 0 not set, 1 as administrator, 2 as the logged-on user
+    TaskAppliesTo appliesTo = TaskAppliesTo::All;
+    TaskActAs actAs = TaskActAs::NotSet;
     bool operator==(const TaskItem&) const = default;
 };
 

@@ -14,11 +14,11 @@ FontContext FontContextOf(const UninstallerState& state) {
 }
 
 int ShowNotice(WindowsSystem& os, const UninstallerState& state, const NoticeRequest& request) {
-    return os.ShowNotice(InitEverything(request, state.language, FontContextOf(state)));
+    return os.dialogs.ShowNotice(InitEverything(request, state.language, FontContextOf(state)));
 }
 
 std::optional<std::vector<std::u16string>> ReadTranslationTable(WindowsSystem& os) {
-    auto bytes = os.ReadDataResource(kTranslationResourceId);
+    auto bytes = os.processes.ReadDataResource(kTranslationResourceId);
     if (!bytes.ok() || bytes.value().empty()) {
         return std::nullopt;
     }
@@ -27,17 +27,16 @@ std::optional<std::vector<std::u16string>> ReadTranslationTable(WindowsSystem& o
 
 void LoadLanguageOrExit(WindowsSystem& os, UninstallerState& state, std::u16string_view name) {
     auto table = ReadTranslationTable(os);
-    std::optional<std::u16string> error;
-    if (!table) {
-        error = kLanguageUnreadableText;
-    } else {
+    LanguageStatus loaded = LanguageStatus::Failure(kLanguageUnreadableText);
+    if (table) {
         const FontAvailability available = [&os](const std::u16string& face) {
-            return os.FontAvailable(face);
+            return os.system.FontAvailable(face);
         };
-        error = LoadLanguage(state.language, name, *table, os.SystemDefaultLangId(), available);
+        loaded =
+            LoadLanguage(state.language, name, *table, os.system.SystemDefaultLangId(), available);
     }
-    if (error) {
-        (void)os.MessageBox(*error, u"Error", kMbOk | kMbIconError);
+    if (!loaded) {
+        (void)os.dialogs.MessageBox(loaded.errorText(), u"Error", kMbOk | kMbIconError);
         ExitUninstaller(os, state, 0);
     }
 }
@@ -76,7 +75,7 @@ std::u16string CommandLineHelpText(std::u16string_view name) {
 }
 
 void ShowCommandLineHelp(WindowsSystem& os, UninstallerState& state) {
-    (void)os.MessageBox(CommandLineHelpText(state.model.program.name), kHelpTitle, kMbOk);
+    (void)os.dialogs.MessageBox(CommandLineHelpText(state.model.program.name), kHelpTitle, kMbOk);
     ExitUninstaller(os, state, 0);
 }
 

@@ -39,10 +39,10 @@ std::u16string FileNameOf(std::u16string_view path) {
 }
 
 void FindExeLocation(WindowsSystem& os, WellKnownFolders& folders) {
-    auto module = os.ModuleFileName();
+    auto module = os.system.ModuleFileName();
     std::u16string path = module.ok() && !module.value().empty()
                               ? module.value()
-                              : SplitProgramAndArguments(os.CommandLine()).program;
+                              : SplitProgramAndArguments(os.system.CommandLine()).program;
     folders.exeFolder = WithoutTrailingBackslash(FolderOf(path));
     std::u16string name = FileNameOf(path);
     if (EndsWithNoCase(name, u".exe")) {
@@ -53,19 +53,20 @@ void FindExeLocation(WindowsSystem& os, WellKnownFolders& folders) {
 
 void FindWellKnownFolders(WindowsSystem& os, const PlatformFacts& platform,
                           WellKnownFolders& folders) {
-    folders.temp = FirstNonEmpty({os.TempPath()}, u"C:\\WINDOWS\\TEMP");
-    folders.windows =
-        FirstNonEmpty({os.ShellFolder(kCsidlWindows), os.WindowsDirectory()}, u"C:\\WINDOWS");
-    folders.system = FirstNonEmpty({os.ShellFolder(kCsidlSystem), os.SystemDirectory()},
-                                   u"C:\\WINDOWS\\SYSTEM");
+    folders.temp = FirstNonEmpty({os.system.TempPath()}, u"C:\\WINDOWS\\TEMP");
+    folders.windows = FirstNonEmpty(
+        {os.system.ShellFolder(kCsidlWindows), os.system.WindowsDirectory()}, u"C:\\WINDOWS");
+    folders.system =
+        FirstNonEmpty({os.system.ShellFolder(kCsidlSystem), os.system.SystemDirectory()},
+                      u"C:\\WINDOWS\\SYSTEM");
     folders.wow64System =
-        platform.is64BitWindows ? FirstNonEmpty({os.SystemWow64Directory()}, u"") : u"";
-    folders.fonts = FirstNonEmpty({os.ShellFolder(kCsidlFonts)}, u"C:\\WINDOWS\\Fonts");
+        platform.is64BitWindows ? FirstNonEmpty({os.system.SystemWow64Directory()}, u"") : u"";
+    folders.fonts = FirstNonEmpty({os.system.ShellFolder(kCsidlFonts)}, u"C:\\WINDOWS\\Fonts");
     folders.commonAppData = FirstNonEmpty(
-        {os.ShellFolder(kCsidlCommonAppData)},
+        {os.system.ShellFolder(kCsidlCommonAppData)},
         platform.version.major < 6 ? u"C:\\Documents and Settings\\All Users\\Application Data"
                                    : u"C:\\ProgramData");
-    folders.localAppData = FirstNonEmpty({os.ShellFolder(kCsidlLocalAppData)}, u"");
+    folders.localAppData = FirstNonEmpty({os.system.ShellFolder(kCsidlLocalAppData)}, u"");
 }
 
 std::u16string RunningProgramPath(const WellKnownFolders& folders) {

@@ -1,11 +1,11 @@
 #pragma once
 
 // The uninstaller's whole view of Windows. The core never includes <windows.h>; it reaches the
-// system only through this interface.
-//   - uninstaller/win32/ implements it for real (the program's wWinMain builds one and passes
-//     it to StartUninstaller);
-//   - uninstaller/tests/unit/FakeWindows.h implements it in memory for the unit tests.
-// Whoever adds a method here adds it to both.
+// system only through these interfaces, one per area.
+//   - uninstaller/win32/ implements each for real (the program's wWinMain builds them and hands
+//     this bundle to StartUninstaller);
+//   - uninstaller/tests/unit/FakeWindows.h implements them all in memory for the unit tests.
+// Whoever adds an area adds a member here and fills it in both places.
 
 #include "core/Dialogs.h"
 #include "core/FileSystem.h"
@@ -14,9 +14,11 @@
 
 namespace ombrix {
 
-class WindowsSystem : public SystemInfo, public FileSystem, public ProcessControl, public Dialogs {
-public:
-    ~WindowsSystem() override = default;
+struct WindowsSystem {
+    SystemInfo& system;
+    FileSystem& files;
+    ProcessControl& processes;
+    Dialogs& dialogs;
 };
 
 } // namespace ombrix

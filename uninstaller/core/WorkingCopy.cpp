@@ -20,7 +20,7 @@ std::u16string Hex(std::uint64_t value) {
 }
 
 std::uint64_t FolderToken(WindowsSystem& os, int attempt) {
-    auto bytes = os.SecureRandomBytes(8);
+    auto bytes = os.system.SecureRandomBytes(8);
     if (bytes.ok() && bytes.value().size() == 8) {
         std::uint64_t value = 0;
         for (auto b : bytes.value()) {
@@ -30,7 +30,7 @@ std::uint64_t FolderToken(WindowsSystem& os, int attempt) {
     }
     // Without the system's generator the name is guessable, but CreateDirectory still only
     // succeeds on a folder that did not exist, so the folder is ours alone.
-    const std::uint64_t tick = os.TickCount();
+    const std::uint64_t tick = os.system.TickCount();
     return (tick << 20) ^ (static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
 }
 
@@ -42,7 +42,7 @@ std::optional<std::u16string> MakeWorkingCopy(WindowsSystem& os, const WellKnown
     for (int attempt = 0; attempt < kFolderAttempts && folder.empty(); ++attempt) {
         const std::u16string candidate =
             folders.temp + u"\\" + kCopyFolderPrefix + Hex(FolderToken(os, attempt));
-        const Status made = os.CreateDirectory(candidate);
+        const Status made = os.files.CreateDirectory(candidate);
         if (made.ok()) {
             folder = candidate;
         } else if (made.error() != kErrorAlreadyExists) {
@@ -53,9 +53,9 @@ std::optional<std::u16string> MakeWorkingCopy(WindowsSystem& os, const WellKnown
         return std::nullopt;
     }
     const std::u16string copy = folder + u"\\" + folders.exeName + u".exe";
-    (void)os.CopyFile(runningProgram, copy, Overwrite::Yes);
-    if (!FileExists(os, copy)) {
-        (void)os.RemoveDirectory(folder);
+    (void)os.files.CopyFile(runningProgram, copy, Overwrite::Yes);
+    if (!FileExists(os.files, copy)) {
+        (void)os.files.RemoveDirectory(folder);
         return std::nullopt;
     }
     return copy;
@@ -67,10 +67,10 @@ bool IsWorkingCopyFolder(const WellKnownFolders& folders, std::u16string_view fo
 }
 
 void ScheduleRunningProgramRemoval(WindowsSystem& os, const WellKnownFolders& folders) {
-    (void)os.ScheduleDeleteAtRestart(RunningProgramPath(folders));
+    (void)os.files.ScheduleDeleteAtRestart(RunningProgramPath(folders));
     if (IsWorkingCopyFolder(folders, folders.exeFolder)) {
         // Restart-time operations run in order: the file first, then its emptied folder.
-        (void)os.ScheduleDeleteAtRestart(folders.exeFolder);
+        (void)os.files.ScheduleDeleteAtRestart(folders.exeFolder);
     }
 }
 
@@ -78,9 +78,9 @@ void RemoveWorkingCopy(WindowsSystem& os, const std::u16string& copy) {
     if (copy.empty()) {
         return;
     }
-    (void)os.SetAttributes(copy, kAttrNormal);
-    (void)os.DeleteFile(copy);
-    (void)os.RemoveDirectory(FolderOf(copy));
+    (void)os.files.SetAttributes(copy, kAttrNormal);
+    (void)os.files.DeleteFile(copy);
+    (void)os.files.RemoveDirectory(FolderOf(copy));
 }
 
 } // namespace ombrix

@@ -147,13 +147,12 @@ std::size_t ChooseLanguageBySystem(const std::vector<LanguageEntry>& entries,
     return chosen.value_or(0);
 }
 
-std::optional<std::u16string> LoadLanguage(CurrentLanguage& current, std::u16string_view name,
-                                           const std::vector<std::u16string>& tableLines,
-                                           std::uint16_t systemLangId,
-                                           const FontAvailability& fontAvailable) {
+LanguageStatus LoadLanguage(CurrentLanguage& current, std::u16string_view name,
+                            const std::vector<std::u16string>& tableLines,
+                            std::uint16_t systemLangId, const FontAvailability& fontAvailable) {
     const LanguageList list = ReadLanguageLines(tableLines);
     if (list.error) {
-        return list.error;
+        return LanguageStatus::Failure(*list.error);
     }
     const auto& entries = list.entries;
     std::u16string wanted(name);
@@ -218,7 +217,7 @@ std::optional<std::u16string> LoadLanguage(CurrentLanguage& current, std::u16str
             }
         }
         if (first == tableLines.size() || last == tableLines.size()) {
-            return LanguageCorruptedText(entry.name);
+            return LanguageStatus::Failure(LanguageCorruptedText(entry.name));
         }
 
         current.name = entry.name;
@@ -240,7 +239,7 @@ std::optional<std::u16string> LoadLanguage(CurrentLanguage& current, std::u16str
                 current.messages.Set(*number, Trim(std::u16string_view(line).substr(equals + 1)));
             }
         }
-        return std::nullopt;
+        return LanguageStatus::Success();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/CurrentLanguage.h"
 #include "ui/LanguageEntry.h"
+#include "ui/LanguageStatus.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,11 +40,10 @@ std::size_t ChooseLanguageBySystem(const std::vector<LanguageEntry>& entries,
                                    std::uint16_t systemLangId);
 
 // Chooses and loads a language into current: by name (empty or "AUTO": the system's), then the
-// font check, then the series of messages. Messages the series lacks keep their texts. Returns
-// the error text that ends the program, or nothing.
-std::optional<std::u16string> LoadLanguage(CurrentLanguage& current, std::u16string_view name,
-                                           const std::vector<std::u16string>& tableLines,
-                                           std::uint16_t systemLangId,
-                                           const FontAvailability& fontAvailable);
+// font check, then the series of messages. Messages the series lacks keep their texts. A failure
+// carries the error text that ends the program.
+LanguageStatus LoadLanguage(CurrentLanguage& current, std::u16string_view name,
+                            const std::vector<std::u16string>& tableLines,
+                            std::uint16_t systemLangId, const FontAvailability& fontAvailable);
 
 } // namespace ombrix

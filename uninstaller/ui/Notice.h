@@ -26,7 +26,7 @@ inline NoticeRequest PlainNotice(std::u16string text, std::u16string title = {})
     return request;
 }
 
-// Design values of Notice2, in twips.
+// Notice2 as laid out at 96 dots per inch, in twips.
 inline constexpr int kNoticeLabelTop = 240;
 inline constexpr int kNoticeButtonHeight = 495;
 inline constexpr int kNoticeMinimumBand = 1452;

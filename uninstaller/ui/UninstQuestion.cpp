@@ -75,7 +75,7 @@ void LoadQuestionForm(WindowsSystem& os, UninstallerState& state, UninstallSteps
     if (!FindSections(state.model)) {
         DefinitionError(os, state, kMissingSectionsText);
     }
-    std::mt19937 generator(os.TickCount());
+    std::mt19937 generator(os.system.TickCount());
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     if (!ParseDefinitionKeys(state.model, [&] { return uniform(generator); })) {
         DefinitionError(os, state, kMissingInformationText);
@@ -114,7 +114,7 @@ QuestionWindowModel BuildQuestionWindow(const UninstallerState& state) {
 }
 
 void UninstQuestion::Show() {
-    os_.RunQuestionWindow(BuildQuestionWindow(state_), *this);
+    os_.dialogs.RunQuestionWindow(BuildQuestionWindow(state_), *this);
     ExitUninstaller(os_, state_, 0);
 }
 
@@ -125,7 +125,7 @@ void UninstQuestion::OnYes(QuestionWindowControl& window) {
 }
 
 void UninstQuestion::OnNo() {
-    (void)os_.SetAttributes(state_.switches.settingsFile, kAttrHidden | kAttrReadOnly);
+    (void)os_.files.SetAttributes(state_.switches.settingsFile, kAttrHidden | kAttrReadOnly);
     if (!steps_.ProgramFileMustStay(state_)) {
         ScheduleRunningProgramRemoval(os_, state_.folders);
     }

@@ -10,7 +10,7 @@ namespace ombrix::win32 {
 
 namespace {
 
-// Design values of Notice2, in twips.
+// Notice2 as laid out at 96 dots per inch, in twips.
 constexpr int kClientWidth = 7860;
 constexpr int kClientHeight = 2400;
 constexpr TwipsRect kPicture{120, 240, 720, 720};
@@ -66,15 +66,15 @@ void NoticeWindow::Build(HWND owner) {
     SetBand({kBandLeft, kBandTop, kBandWidth, layout.bandHeight});
 
     for (int i = 0; i < 3; ++i) {
-        const NoticeButton& spec = model_.buttons[static_cast<std::size_t>(i)];
+        const NoticeButton& button = model_.buttons[static_cast<std::size_t>(i)];
         buttons_[i] =
-            AddButton(kButtonIds[i], Wide(spec.text),
+            AddButton(kButtonIds[i], Wide(button.text),
                       {kButtonLefts[i], layout.buttonTop, kButtonWidth, kNoticeButtonHeight});
-        auto font = std::make_unique<WindowFont>(buttons_[i], spec.bold ? FontWeight::Bold
-                                                                        : FontWeight::Normal);
+        auto font = std::make_unique<WindowFont>(buttons_[i], button.bold ? FontWeight::Bold
+                                                                          : FontWeight::Normal);
         ApplyFont(*font, model_.buttonFont);
         fonts_.push_back(std::move(font));
-        if (spec.visible)
+        if (button.visible)
             ShowWindow(buttons_[i], SW_SHOWNA);
     }
     if (model_.defaultButton >= 1 && model_.defaultButton <= 3) {

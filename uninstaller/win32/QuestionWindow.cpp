@@ -9,7 +9,7 @@ namespace ombrix::win32 {
 
 namespace {
 
-// Design values of UninstQuestion, in twips.
+// UninstQuestion as laid out at 96 dots per inch, in twips.
 constexpr int kClientWidth = 6705;
 constexpr int kClientHeight = 1755;
 constexpr TwipsRect kPicture{120, 120, 720, 720};

@@ -1,7 +1,11 @@
 // OmbrixUninstall: the program entry. Everything else happens in the core (StartUninstaller),
-// which reaches Windows through Win32System.
+// which reaches Windows through the Win32 classes bundled here.
 #include "core/StartUninstaller.h"
-#include "win32/Win32System.h"
+#include "win32/OwnerWindow.h"
+#include "win32/Win32Dialogs.h"
+#include "win32/Win32FileSystem.h"
+#include "win32/Win32ProcessControl.h"
+#include "win32/Win32SystemInfo.h"
 #include "win32/WindowsHeaders.h"
 
 #include <objbase.h>
@@ -28,7 +32,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     RestrictLibrarySearchToSystemFolder();
     // The shell's folders and the picture decoder want COM on this (the window) thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ombrix::win32::Win32System windows(instance);
+    using namespace ombrix::win32;
+    OwnerWindow owner;
+    Win32SystemInfo system;
+    Win32FileSystem files;
+    Win32ProcessControl processes(instance, owner);
+    Win32Dialogs dialogs(instance, owner);
+    ombrix::WindowsSystem windows{system, files, processes, dialogs};
     const int code = ombrix::StartUninstaller(windows);
     if (SUCCEEDED(com))
         CoUninitialize();

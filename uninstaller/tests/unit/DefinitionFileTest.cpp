@@ -167,8 +167,11 @@ TEST(DefinitionFile, TaskSchedulerItemBlocks) {
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.model.tasks.size(), 2u);
     EXPECT_EQ(p.model.tasks[0],
-              (TaskItem{u"Nightly", u"\r\nAPPLIESTO:NONADMIN\r\nNADOWHERE:admin", 2, 1}));
-    EXPECT_EQ(p.model.tasks[1], (TaskItem{u"", u"\r\nAPPLIESTO:ADMIN\r\nNADOWHERE:2", 1, 2}));
+              (TaskItem{u"Nightly", u"\r\nAPPLIESTO:NONADMIN\r\nNADOWHERE:admin",
+                        TaskAppliesTo::NonAdministratorsOnly, TaskActAs::Administrator}));
+    EXPECT_EQ(p.model.tasks[1],
+              (TaskItem{u"", u"\r\nAPPLIESTO:ADMIN\r\nNADOWHERE:2",
+                        TaskAppliesTo::AdministratorsOnly, TaskActAs::LoggedOnUser}));
     EXPECT_EQ(p.model.misc.uninstDiag, u"REM");
 }
 

@@ -97,12 +97,12 @@ void FakeWindows::AddTextFile(const std::u16string& path, const std::u16string& 
     AddFile(path, EncodeUtf16LeWithMark(text));
 }
 
-void FakeWindows::Fail(const std::string& method, std::uint32_t code, int times) {
-    failures_[method] = {code, times};
+void FakeWindows::Fail(Call call, std::uint32_t code, int times) {
+    failures_[call] = {code, times};
 }
 
-std::optional<std::uint32_t> FakeWindows::Failing(const std::string& method) {
-    auto it = failures_.find(method);
+std::optional<std::uint32_t> FakeWindows::Failing(Call call) {
+    auto it = failures_.find(call);
     if (it == failures_.end() || it->second.second <= 0) {
         return std::nullopt;
     }
@@ -162,14 +162,14 @@ std::string FakeWindows::Dump() const {
 }
 
 Result<std::u16string> FakeWindows::ModuleFileName() {
-    if (auto code = Failing("ModuleFileName")) {
+    if (auto code = Failing(Call::ModuleFileName)) {
         return Result<std::u16string>::Failure(*code);
     }
     return moduleFileName;
 }
 
 Result<std::u16string> FakeWindows::ShellFolder(int csidl) {
-    if (auto code = Failing("ShellFolder")) {
+    if (auto code = Failing(Call::ShellFolder)) {
         return Result<std::u16string>::Failure(*code);
     }
     auto it = shellFolders.find(csidl);
@@ -180,7 +180,7 @@ Result<std::u16string> FakeWindows::ShellFolder(int csidl) {
 }
 
 Result<std::u16string> FakeWindows::TempPath() {
-    if (auto code = Failing("TempPath")) {
+    if (auto code = Failing(Call::TempPath)) {
         return Result<std::u16string>::Failure(*code);
     }
     return tempPath;
@@ -231,7 +231,7 @@ Result<std::u16string> FakeWindows::DecodeAnsi(std::span<const std::uint8_t> byt
 }
 
 Result<std::vector<std::uint8_t>> FakeWindows::SecureRandomBytes(std::size_t count) {
-    if (auto code = Failing("SecureRandomBytes")) {
+    if (auto code = Failing(Call::SecureRandomBytes)) {
         return Result<std::vector<std::uint8_t>>::Failure(*code);
     }
     std::vector<std::uint8_t> bytes(count);
@@ -242,7 +242,7 @@ Result<std::vector<std::uint8_t>> FakeWindows::SecureRandomBytes(std::size_t cou
 }
 
 Result<std::uint32_t> FakeWindows::GetAttributes(const std::u16string& path) {
-    if (auto code = Failing("GetAttributes")) {
+    if (auto code = Failing(Call::GetAttributes)) {
         return Result<std::uint32_t>::Failure(*code);
     }
     const Node* node = Find(path);
@@ -254,7 +254,7 @@ Result<std::uint32_t> FakeWindows::GetAttributes(const std::u16string& path) {
 }
 
 Status FakeWindows::SetAttributes(const std::u16string& path, std::uint32_t attributes) {
-    if (auto code = Failing("SetAttributes")) {
+    if (auto code = Failing(Call::SetAttributes)) {
         return Status::Failure(*code);
     }
     auto it = nodes_.find(Key(path));
@@ -268,7 +268,7 @@ Status FakeWindows::SetAttributes(const std::u16string& path, std::uint32_t attr
 
 Status FakeWindows::CopyFile(const std::u16string& from, const std::u16string& to,
                              Overwrite overwrite) {
-    if (auto code = Failing("CopyFile")) {
+    if (auto code = Failing(Call::CopyFile)) {
         return Status::Failure(*code);
     }
     const Node* source = Find(from);
@@ -295,7 +295,7 @@ Status FakeWindows::CopyFile(const std::u16string& from, const std::u16string& t
 }
 
 Status FakeWindows::DeleteFile(const std::u16string& path) {
-    if (auto code = Failing("DeleteFile")) {
+    if (auto code = Failing(Call::DeleteFile)) {
         return Status::Failure(*code);
     }
     auto it = nodes_.find(Key(path));
@@ -310,7 +310,7 @@ Status FakeWindows::DeleteFile(const std::u16string& path) {
 }
 
 Status FakeWindows::CreateDirectory(const std::u16string& path) {
-    if (auto code = Failing("CreateDirectory")) {
+    if (auto code = Failing(Call::CreateDirectory)) {
         return Status::Failure(*code);
     }
     const std::u16string key = Key(path);
@@ -329,7 +329,7 @@ Status FakeWindows::CreateDirectory(const std::u16string& path) {
 }
 
 Status FakeWindows::RemoveDirectory(const std::u16string& path) {
-    if (auto code = Failing("RemoveDirectory")) {
+    if (auto code = Failing(Call::RemoveDirectory)) {
         return Status::Failure(*code);
     }
     auto it = nodes_.find(Key(path));
@@ -344,7 +344,7 @@ Status FakeWindows::RemoveDirectory(const std::u16string& path) {
 }
 
 Result<std::vector<std::uint8_t>> FakeWindows::ReadFileBytes(const std::u16string& path) {
-    if (auto code = Failing("ReadFileBytes")) {
+    if (auto code = Failing(Call::ReadFileBytes)) {
         return Result<std::vector<std::uint8_t>>::Failure(*code);
     }
     const Node* node = Find(path);
@@ -359,7 +359,7 @@ Result<std::vector<std::uint8_t>> FakeWindows::ReadFileBytes(const std::u16strin
 
 Status FakeWindows::WriteFileBytes(const std::u16string& path,
                                    std::span<const std::uint8_t> bytes) {
-    if (auto code = Failing("WriteFileBytes")) {
+    if (auto code = Failing(Call::WriteFileBytes)) {
         return Status::Failure(*code);
     }
     const std::u16string key = Key(path);
@@ -380,7 +380,7 @@ Status FakeWindows::WriteFileBytes(const std::u16string& path,
 }
 
 Status FakeWindows::SetCurrentDirectory(const std::u16string& path) {
-    if (auto code = Failing("SetCurrentDirectory")) {
+    if (auto code = Failing(Call::SetCurrentDirectory)) {
         return Status::Failure(*code);
     }
     const Node* node = Find(path);
@@ -392,7 +392,7 @@ Status FakeWindows::SetCurrentDirectory(const std::u16string& path) {
 }
 
 Status FakeWindows::ScheduleDeleteAtRestart(const std::u16string& path) {
-    if (auto code = Failing("ScheduleDeleteAtRestart")) {
+    if (auto code = Failing(Call::ScheduleDeleteAtRestart)) {
         return Status::Failure(*code);
     }
     pendingDeletes.push_back(path);
@@ -400,7 +400,7 @@ Status FakeWindows::ScheduleDeleteAtRestart(const std::u16string& path) {
 }
 
 Result<MutexHandle> FakeWindows::CreateOwnedMutex(const std::u16string& name) {
-    if (auto code = Failing("CreateOwnedMutex")) {
+    if (auto code = Failing(Call::CreateOwnedMutex)) {
         return Result<MutexHandle>::Failure(*code);
     }
     mutexesCreated.push_back(name);
@@ -413,7 +413,7 @@ void FakeWindows::ReleaseOwnedMutex(MutexHandle mutex) {
 }
 
 Result<LaunchOutcome> FakeWindows::StartProcess(const ProcessLaunch& launch) {
-    if (auto code = Failing("StartProcess")) {
+    if (auto code = Failing(Call::StartProcess)) {
         return Result<LaunchOutcome>::Failure(*code);
     }
     launches.push_back(launch);
@@ -425,7 +425,7 @@ Result<LaunchOutcome> FakeWindows::StartProcess(const ProcessLaunch& launch) {
 }
 
 Result<std::vector<std::uint8_t>> FakeWindows::ReadDataResource(int id) {
-    if (auto code = Failing("ReadDataResource")) {
+    if (auto code = Failing(Call::ReadDataResource)) {
         return Result<std::vector<std::uint8_t>>::Failure(*code);
     }
     auto it = resources.find(id);

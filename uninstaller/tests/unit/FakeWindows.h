@@ -20,8 +20,29 @@ struct FakeExit {
 // An in-memory Windows for the unit tests: case-insensitive paths with drive letters, files
 // with attributes, processes started, mutexes, resources, and scripted answers for message
 // boxes, notices and the question window. Any call can be told to fail with an error code.
-class FakeWindows : public WindowsSystem {
+class FakeWindows : public SystemInfo, public FileSystem, public ProcessControl, public Dialogs {
 public:
+    // The calls a test can make fail (Fail).
+    enum class Call {
+        ModuleFileName,
+        ShellFolder,
+        TempPath,
+        SecureRandomBytes,
+        GetAttributes,
+        SetAttributes,
+        CopyFile,
+        DeleteFile,
+        CreateDirectory,
+        RemoveDirectory,
+        ReadFileBytes,
+        WriteFileBytes,
+        SetCurrentDirectory,
+        ScheduleDeleteAtRestart,
+        CreateOwnedMutex,
+        StartProcess,
+        ReadDataResource,
+    };
+
     struct Node {
         std::u16string path; // as first written
         bool folder = false;
@@ -36,14 +57,19 @@ public:
     enum class QuestionAction { Yes, No, CloseBox, OtherClose };
 
     FakeWindows();
+    FakeWindows(const FakeWindows&) = delete;
+    FakeWindows& operator=(const FakeWindows&) = delete;
+
+    // What the core is handed: every area of Windows is this fake.
+    WindowsSystem& Os() { return os_; }
 
     // --- set-up
     void AddFolder(const std::u16string& path);
     void AddFile(const std::u16string& path, std::vector<std::uint8_t> bytes,
                  std::uint32_t attributes = kAttrArchive);
     void AddTextFile(const std::u16string& path, const std::u16string& text); // UTF-16LE + mark
-    // The next `times` calls of the named method fail with the code.
-    void Fail(const std::string& method, std::uint32_t code, int times = 1000);
+    // The next `times` calls of that method fail with the code.
+    void Fail(Call call, std::uint32_t code, int times = 1000);
 
     // --- inspection
     bool Exists(const std::u16string& path) const;
@@ -83,7 +109,7 @@ public:
     std::vector<std::u16string> questionWorkingLabels;
     int randomCounter = 0;
 
-    // --- WindowsSystem
+    // --- the areas of WindowsSystem
     std::u16string CommandLine() override { return commandLine; }
     Result<std::u16string> ModuleFileName() override;
     Result<std::u16string> ShellFolder(int csidl) override;
@@ -133,12 +159,13 @@ public:
 
 private:
     std::u16string Key(const std::u16string& path) const;
-    std::optional<std::uint32_t> Failing(const std::string& method);
+    std::optional<std::uint32_t> Failing(Call call);
     bool ParentExists(const std::u16string& key) const;
 
     std::map<std::u16string, Node> nodes_; // key: full upper-case path
-    std::map<std::string, std::pair<std::uint32_t, int>> failures_;
+    std::map<Call, std::pair<std::uint32_t, int>> failures_;
     MutexHandle nextMutex_ = 100;
+    WindowsSystem os_{*this, *this, *this, *this};
 };
 
 } // namespace ombrix::test

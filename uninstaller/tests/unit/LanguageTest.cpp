@@ -15,9 +15,9 @@ std::vector<std::u16string> BuiltInTable() {
 CurrentLanguage Load(std::u16string_view name, std::uint16_t langId,
                      std::set<std::u16string> missing = {}) {
     CurrentLanguage language;
-    const auto error = LoadLanguage(language, name, BuiltInTable(), langId,
-                                    [&](const std::u16string& f) { return !missing.count(f); });
-    EXPECT_FALSE(error) << ToUtf8(error.value_or(u""));
+    const auto loaded = LoadLanguage(language, name, BuiltInTable(), langId,
+                                     [&](const std::u16string& f) { return !missing.count(f); });
+    EXPECT_TRUE(loaded) << ToUtf8(loaded.errorText());
     return language;
 }
 
@@ -86,7 +86,7 @@ TEST(Language, SeriesLinesAndErrors) {
     CurrentLanguage language;
     language.messages.Set(3, u"kept");
     language.messages.Set(7, u"old");
-    ASSERT_FALSE(LoadLanguage(language, u"", table, 0x0409, {}));
+    ASSERT_TRUE(LoadLanguage(language, u"", table, 0x0409, {}));
     EXPECT_EQ(language.messages.Message(7), u"");
     EXPECT_EQ(language.messages.Message(8), u"Hi");
     EXPECT_EQ(language.messages.Message(3), u"kept");
@@ -95,10 +95,14 @@ TEST(Language, SeriesLinesAndErrors) {
     EXPECT_EQ(language.charset, 1);
 
     CurrentLanguage other;
-    EXPECT_EQ(LoadLanguage(other, u"", Lines({u"ADDLANGUAGE:A;09;;F;0;1;"}), 0x0409, {}),
-              kLanguageNoSeriesText);
-    EXPECT_EQ(LoadLanguage(other, u"", Lines({u"nothing"}), 0x0409, {}), kLanguageNoneText);
-    EXPECT_EQ(LoadLanguage(other, u"", Lines({u"ADDLANGUAGE:A;09;;F;0;1;5"}), 0x0409, {}),
+    const auto error = [&other](const std::vector<std::u16string>& lines) {
+        const auto loaded = LoadLanguage(other, u"", lines, 0x0409, {});
+        EXPECT_FALSE(loaded);
+        return loaded.errorText();
+    };
+    EXPECT_EQ(error(Lines({u"ADDLANGUAGE:A;09;;F;0;1;"})), kLanguageNoSeriesText);
+    EXPECT_EQ(error(Lines({u"nothing"})), kLanguageNoneText);
+    EXPECT_EQ(error(Lines({u"ADDLANGUAGE:A;09;;F;0;1;5"})),
               u"Error: Language support for language: A is corrupted. This will end.");
 }
 

@@ -79,13 +79,13 @@ TEST_F(Startup, ElevationFallsBackToTheWriteTestInProgramFiles) {
     ASSERT_EQ(Run(kDefinition), 0);
     EXPECT_EQ(os.launches.at(0).verb, LaunchVerb::CreateProcess); // Program Files is writable
     os.launches.clear();
-    os.Fail("WriteFileBytes", kErrorAccessDenied); // Program Files not writable
+    os.Fail(FakeWindows::Call::WriteFileBytes, kErrorAccessDenied); // Program Files not writable
     ASSERT_EQ(Run(kDefinition), 0);
     EXPECT_EQ(os.launches.at(0).verb, LaunchVerb::RunAs);
 }
 
 TEST_F(Startup, NoCopyMeansNoStart) {
-    os.Fail("CopyFile", kErrorAccessDenied);
+    os.Fail(FakeWindows::Call::CopyFile, kErrorAccessDenied);
     EXPECT_EQ(Run(kDefinition), 0);
     EXPECT_TRUE(os.launches.empty());
     EXPECT_TRUE(os.Below(kTemp).empty());
@@ -117,7 +117,8 @@ TEST_F(Startup, WorkingCopyRemovesItsOwnFolderAtRestart) {
 }
 
 TEST_F(Startup, SilentModeStartsTheUninstallWithoutQuestion) {
-    EXPECT_EQ(Run(std::u16string(kDefinition) + u" /SILENT /PP"), 2); // engine not built yet
+    EXPECT_EQ(Run(std::u16string(kDefinition) + u" /SILENT /PP"),
+              2); // start-up alone: a failed uninstall
     EXPECT_TRUE(os.questions.empty());
     EXPECT_TRUE(os.notices.empty());
     EXPECT_EQ(os.waits, std::vector<std::uint32_t>{3000});

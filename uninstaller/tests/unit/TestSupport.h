@@ -21,7 +21,7 @@ inline std::vector<std::uint8_t> TranslationResource() {
 // Runs the program over the fake; the exit code, or -1 when it returned without exiting.
 inline int RunUninstaller(FakeWindows& os) {
     try {
-        (void)StartUninstaller(os);
+        (void)StartUninstaller(os.Os());
         return -1;
     } catch (const FakeExit& exit) {
         return static_cast<int>(exit.code);

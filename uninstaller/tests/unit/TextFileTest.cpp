@@ -7,6 +7,33 @@
 namespace ombrix::test {
 namespace {
 
+// UTF-32 with its mark, code points written as they stand (invalid ones too).
+std::vector<std::uint8_t> Utf32Bytes(std::u32string_view points, bool big) {
+    std::vector<std::uint8_t> out = big ? std::vector<std::uint8_t>{0, 0, 0xFE, 0xFF}
+                                        : std::vector<std::uint8_t>{0xFF, 0xFE, 0, 0};
+    for (char32_t c : points) {
+        for (int i = 0; i < 4; ++i) {
+            const int shift = big ? 24 - 8 * i : 8 * i;
+            out.push_back(static_cast<std::uint8_t>(c >> shift));
+        }
+    }
+    return out;
+}
+
+// The code points of well-formed UTF-16.
+std::u32string CodePoints(const std::u16string& text) {
+    std::u32string points;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+            points += 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else {
+            points += c;
+        }
+    }
+    return points;
+}
+
 std::vector<std::uint8_t> Encode(const std::u16string& text, std::uint32_t codePage) {
     std::vector<std::uint8_t> out;
     const auto push16 = [&](char16_t c, bool big) {
@@ -25,18 +52,9 @@ std::vector<std::uint8_t> Encode(const std::u16string& text, std::uint32_t codeP
             push16(c, true);
         break;
     case kCodePageUtf32Le:
-    case kCodePageUtf32Be: {
-        const bool big = codePage == kCodePageUtf32Be;
-        out = big ? std::vector<std::uint8_t>{0, 0, 0xFE, 0xFF}
-                  : std::vector<std::uint8_t>{0xFF, 0xFE, 0, 0};
-        for (char16_t c : text) {
-            const std::uint8_t b[4] = {static_cast<std::uint8_t>(c & 0xFF),
-                                       static_cast<std::uint8_t>(c >> 8), 0, 0};
-            for (int i = 0; i < 4; ++i)
-                out.push_back(big ? b[3 - i] : b[i]);
-        }
+    case kCodePageUtf32Be:
+        out = Utf32Bytes(CodePoints(text), codePage == kCodePageUtf32Be);
         break;
-    }
     case kCodePageUtf8: {
         out = {0xEF, 0xBB, 0xBF};
         const std::string u = ToUtf8(text);
@@ -58,6 +76,27 @@ TEST(TextFile, EveryByteOrderMarkReadsTheSameLines) {
         const auto file = ParseTextFile(Encode(text, cp));
         EXPECT_EQ(file.codePage, cp);
         EXPECT_EQ(file.lines, Lines({u"<PROGRAMINFO>", u"NAME:Café", u"VERSION:2.0"}));
+    }
+    // Beyond the Basic Multilingual Plane: surrogate pairs in UTF-16, four bytes in UTF-8.
+    const std::u16string wide = u"NAME:\U0001F600 \U00020BB7\r\nX\U0010FFFF";
+    for (std::uint32_t cp :
+         {kCodePageUtf16Le, kCodePageUtf16Be, kCodePageUtf32Le, kCodePageUtf32Be, kCodePageUtf8}) {
+        SCOPED_TRACE(cp);
+        EXPECT_EQ(ParseTextFile(Encode(wide, cp)).lines,
+                  Lines({u"NAME:\U0001F600 \U00020BB7", u"X\U0010FFFF"}));
+    }
+}
+
+TEST(TextFile, Utf32CodePointsThatUtf16CannotCarryBecomeReplacementCharacters) {
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big);
+        // Surrogate code points on their own, beyond U+10FFFF, and a cut-off last unit.
+        const char32_t points[] = {0xD800, U'a', 0xDFFF, 0x110000, U'b', 0xFFFFFFFF, 0x10FFFF};
+        auto bytes = Utf32Bytes({points, std::size(points)}, big);
+        bytes.insert(bytes.end(), {0x41, 0x00});
+        const auto file = ParseTextFile(bytes);
+        EXPECT_EQ(file.codePage, big ? kCodePageUtf32Be : kCodePageUtf32Le);
+        EXPECT_EQ(file.lines, Lines({u"\uFFFDa\uFFFD\uFFFDb\uFFFD\U0010FFFF"}));
     }
 }
 
@@ -84,7 +123,7 @@ TEST(TextFile, ReadFailureCarriesTheErrorCode) {
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), kErrorFileNotFound);
     os.AddTextFile(u"C:\\x.txt", u"line");
-    os.Fail("ReadFileBytes", kErrorSharingViolation, 1);
+    os.Fail(FakeWindows::Call::ReadFileBytes, kErrorSharingViolation, 1);
     EXPECT_EQ(ReadTextFile(os, os, u"C:\\x.txt").error(), kErrorSharingViolation);
     EXPECT_EQ(ReadTextFile(os, os, u"c:\\X.TXT").value().lines, Lines({u"line"}));
 }

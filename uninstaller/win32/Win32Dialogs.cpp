@@ -1,0 +1,48 @@
+#include "win32/Win32Dialogs.h"
+
+#include "win32/NoticeWindow.h"
+#include "win32/QuestionWindow.h"
+#include "win32/Win32Calls.h"
+
+#include <commctrl.h>
+
+namespace ombrix::win32 {
+
+void Win32Dialogs::InitCommonControls() {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+}
+
+void Win32Dialogs::DisableWindowGhosting() {
+    DisableProcessWindowsGhosting();
+}
+
+int Win32Dialogs::MessageBox(const std::u16string& text, const std::u16string& title,
+                             std::uint32_t flags) {
+    const std::wstring wideText = Wide(text);
+    const std::wstring wideTitle = Wide(title);
+    MSGBOXPARAMSW box{};
+    box.cbSize = sizeof(box);
+    box.hwndOwner = owner_.Get();
+    box.hInstance = instance_;
+    box.lpszText = wideText.c_str();
+    box.lpszCaption = wideTitle.c_str();
+    box.dwStyle = flags | (owner_.Get() == nullptr ? MB_SETFOREGROUND : 0);
+    return MessageBoxIndirectW(&box);
+}
+
+int Win32Dialogs::ShowNotice(const NoticeModel& notice) {
+    NoticeWindow window(instance_, notice);
+    return window.ShowModal(owner_.Get());
+}
+
+void Win32Dialogs::RunQuestionWindow(const QuestionWindowModel& model,
+                                     QuestionWindowEvents& events) {
+    QuestionWindow window(instance_, model, events);
+    window.Run([this](HWND handle) { owner_.Set(handle); });
+    owner_.Set(nullptr);
+}
+
+} // namespace ombrix::win32

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/FileSystem.h"
+
+namespace ombrix::win32 {
+
+// Files and folders of the real Windows.
+class Win32FileSystem final : public FileSystem {
+public:
+    Result<std::uint32_t> GetAttributes(const std::u16string& path) override;
+    Status SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
+    Status CopyFile(const std::u16string& from, const std::u16string& to,
+                    Overwrite overwrite) override;
+    Status DeleteFile(const std::u16string& path) override;
+    Status CreateDirectory(const std::u16string& path) override;
+    Status RemoveDirectory(const std::u16string& path) override;
+    Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path) override;
+    Status WriteFileBytes(const std::u16string& path,
+                          std::span<const std::uint8_t> bytes) override;
+    Status SetCurrentDirectory(const std::u16string& path) override;
+    Status ScheduleDeleteAtRestart(const std::u16string& path) override;
+};
+
+} // namespace ombrix::win32

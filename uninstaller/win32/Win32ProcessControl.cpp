@@ -1,0 +1,94 @@
+#include "win32/Win32ProcessControl.h"
+
+#include "win32/MessagePump.h"
+#include "win32/UniqueHandle.h"
+#include "win32/Win32Calls.h"
+
+#include <shellapi.h>
+
+namespace ombrix::win32 {
+
+Result<MutexHandle> Win32ProcessControl::CreateOwnedMutex(const std::u16string& name) {
+    std::string ansi;
+    for (char16_t c : name)
+        ansi += static_cast<char>(c < 0x80 ? c : '_');
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, ansi.c_str());
+    if (mutex == nullptr)
+        return Result<MutexHandle>::Failure(GetLastError());
+    return reinterpret_cast<MutexHandle>(mutex);
+}
+
+void Win32ProcessControl::ReleaseOwnedMutex(MutexHandle mutex) {
+    auto* handle = reinterpret_cast<HANDLE>(mutex);
+    if (handle == nullptr)
+        return;
+    ReleaseMutex(handle);
+    CloseHandle(handle);
+}
+
+Result<LaunchOutcome> Win32ProcessControl::StartProcess(const ProcessLaunch& launch) {
+    const std::wstring program = Wide(launch.program);
+    const std::wstring arguments = Wide(launch.arguments);
+    const std::wstring folder = Wide(launch.workingFolder);
+    const int show = launch.window == WindowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL;
+    UniqueHandle process;
+    if (launch.verb == LaunchVerb::CreateProcess) {
+        std::wstring commandLine = L"\"" + program + L"\"";
+        if (!arguments.empty())
+            commandLine += L" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(show);
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                            nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+            return Result<LaunchOutcome>::Failure(GetLastError());
+        CloseHandle(info.hThread);
+        process.Reset(info.hProcess);
+    } else {
+        SHELLEXECUTEINFOW execute{};
+        execute.cbSize = sizeof(execute);
+        execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+        execute.hwnd = owner_.Get();
+        execute.lpVerb = launch.verb == LaunchVerb::RunAs ? L"runas" : L"open";
+        execute.lpFile = program.c_str();
+        execute.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
+        execute.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+        execute.nShow = show;
+        if (!ShellExecuteExW(&execute))
+            return Result<LaunchOutcome>::Failure(GetLastError());
+        process.Reset(execute.hProcess);
+    }
+    LaunchOutcome outcome;
+    if (launch.wait == WaitMode::WaitForExit && process.Valid()) {
+        WaitPumping(process.Get(), INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(process.Get(), &code))
+            outcome.exitCode = code;
+    }
+    return outcome;
+}
+
+Result<std::vector<std::uint8_t>> Win32ProcessControl::ReadDataResource(int id) {
+    HRSRC resource = FindResourceW(instance_, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));
+    if (resource == nullptr)
+        return Result<std::vector<std::uint8_t>>::Failure(GetLastError());
+    HGLOBAL loaded = LoadResource(instance_, resource);
+    const DWORD size = SizeofResource(instance_, resource);
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data == nullptr)
+        return Result<std::vector<std::uint8_t>>::Failure(GetLastError());
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return std::vector<std::uint8_t>(bytes, bytes + size);
+}
+
+void Win32ProcessControl::Wait(std::uint32_t milliseconds) {
+    WaitPumping(nullptr, milliseconds);
+}
+
+void Win32ProcessControl::ExitProcess(std::uint32_t code) {
+    ::ExitProcess(code);
+}
+
+} // namespace ombrix::win32
