@@ -105,10 +105,12 @@ QString usuariosDiretorio() {
 }
 
 QString rankingInicio() {
+    // The member's open challenge, if any; one row per member even when the club's data holds
+    // two open challenges for him.
     return text("SELECT A.BN_CODASS,A.BM_FOTO,A.BN_POSICAO,A.BC_NOME,A.BC_TELEFONE,A.BD_ULTDES,"
-                "D.BN_CODDES FROM tb_associados A LEFT JOIN tb_desafios D"
-                " ON D.BC_ENCERRADO='N' AND (D.BN_CODASS1=A.BN_CODASS OR"
-                " D.BN_CODASS2=A.BN_CODASS)");
+                "(SELECT MIN(D.BN_CODDES) FROM tb_desafios D WHERE D.BC_ENCERRADO='N' AND"
+                " (D.BN_CODASS1=A.BN_CODASS OR D.BN_CODASS2=A.BN_CODASS)) AS BN_CODDES"
+                " FROM tb_associados A");
 }
 
 QString rankingFim() {
@@ -125,6 +127,10 @@ QString posicaoRanking() {
 
 QString piramideLinha() {
     return text("SELECT BN_LINHA FROM tb_piramide WHERE BN_POSICAO=:POSICAO");
+}
+
+QString piramide() {
+    return text("SELECT BN_POSICAO,BN_LINHA FROM tb_piramide");
 }
 
 QString advDesafio() {
@@ -382,7 +388,8 @@ QString desafio() {
                 " LEFT JOIN tb_associados A1 ON A1.BN_CODASS=D.BN_CODASS1"
                 " LEFT JOIN tb_associados A2 ON A2.BN_CODASS=D.BN_CODASS2"
                 " WHERE D.BC_ENCERRADO='N' AND (D.BN_CODASS1=:USUARIO OR"
-                " D.BN_CODASS2=:USUARIO)");
+                " D.BN_CODASS2=:USUARIO)"
+                " ORDER BY D.BD_DATA,D.BN_CODDES");
 }
 
 QString atualizaDesafio() {
@@ -426,6 +433,38 @@ QString adicionaDesafio() {
 QString excluirDesafio() {
     // A challenge is stored as rows d and d+1.
     return text("DELETE FROM tb_desafios WHERE BN_CODDES=:CODDES OR BN_CODDES=:CODDES+1");
+}
+
+QString confereParDesafio() {
+    // Every count reads the rows as they are now: the statement is the first plain read of the
+    // booking's transaction and runs after the lock is taken.
+    return text("SELECT (SELECT MIN(BD_DATA) FROM tb_desafios WHERE (BC_ENCERRADO IS NULL OR"
+                " BC_ENCERRADO<>'S') AND (BN_CODASS1=:TENISTA1 OR BN_CODASS2=:TENISTA1 OR"
+                " BN_CODASS1=:TENISTA2 OR BN_CODASS2=:TENISTA2)) AS BD_DATA,"
+                "(SELECT COUNT(*) FROM tb_desafios WHERE BD_DATA=:DATA AND BN_CODQUA=:QUADRA"
+                " AND BN_CODHOR IN (:HORARIO,:HORARIO+1)) AS DESAFIOS,"
+                "(SELECT COUNT(*) FROM tb_reservas WHERE BD_DATA=:DATA AND BN_CODQUA=:QUADRA"
+                " AND BN_CODHOR IN (:HORARIO,:HORARIO+1)) AS RESERVAS,"
+                "(SELECT COUNT(*) FROM tb_horarios H1 INNER JOIN tb_horarios H2"
+                " ON H2.BN_CODHOR=H1.BN_CODHOR+1 AND H2.BN_CODQUA=H1.BN_CODQUA"
+                " AND H2.BN_SEMANA=H1.BN_SEMANA AND H2.BN_TIPO=1"
+                " WHERE H1.BN_CODHOR=:HORARIO AND H1.BN_CODQUA=:QUADRA AND H1.BN_TIPO=1"
+                " AND H1.BN_SEMANA=DAYOFWEEK(:DATA)) AS PAR");
+}
+
+QString confereExclusaoDesafio() {
+    return text("SELECT D.BN_CODASS1,(SELECT COUNT(*) FROM tb_desafios E"
+                " WHERE E.BN_CODDES=D.BN_CODDES+1 AND E.BD_DATA=D.BD_DATA"
+                " AND E.BN_CODQUA=D.BN_CODQUA AND E.BN_CODHOR=D.BN_CODHOR+1"
+                " AND E.BN_CODASS1=D.BN_CODASS1 AND E.BN_CODASS2=D.BN_CODASS2) AS EXTENSAO"
+                " FROM tb_desafios D WHERE D.BN_CODDES=:CODDES");
+}
+
+QString reservasNoDesafio() {
+    return text("SELECT COUNT(*) AS RESERVAS FROM tb_desafios D INNER JOIN tb_reservas R"
+                " ON R.BD_DATA=D.BD_DATA AND R.BN_CODQUA=D.BN_CODQUA AND R.BN_CODHOR=D.BN_CODHOR"
+                " WHERE D.BD_DATA=:DATADESAFIO AND D.BN_CODASS1=:ASSOCIADO1"
+                " AND D.BN_CODASS2=:ASSOCIADO2");
 }
 
 } // namespace QueryCatalogue

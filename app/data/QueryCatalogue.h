@@ -29,6 +29,7 @@ QString rankingFim();                  // QueryRanking, second piece (filter and
 QString ranking();                     // QueryRanking, both pieces
 QString posicaoRanking();              // QueryPosicaoRanking
 QString piramideLinha();               // QueryPiramideLinha
+QString piramide();                    // QueryPiramideLinha, every position's line at once
 QString advDesafio();                  // QueryAdvDesafio
 
 // Sports, courts and slots
@@ -85,5 +86,16 @@ QString ultimoDesafioTenistas(); // QueryUltimoDesafioTenistas
 QString ultimoDesafioAberto();   // QueryUltimoDesafioAberto
 QString adicionaDesafio();       // QueryAdicionaDesafio
 QString excluirDesafio();        // QueryExcluirDesafio
+// QueryConfereDesafio, under the schedule lock. Booking (:QUADRA, :DATA, :HORARIO, :TENISTA1,
+// :TENISTA2): the date of an open challenge of either player (BD_DATA, null when none), the
+// challenge rows (DESAFIOS) and court bookings (RESERVAS) on the slot and the next one, and
+// whether the next slot exists on that court and weekday (PAR).
+QString confereParDesafio();
+// Cancelling (:CODDES): the main row's challenger (BN_CODASS1, no row when it is gone) and
+// whether row :CODDES+1 is its second slot (EXTENSAO).
+QString confereExclusaoDesafio();
+// Taking a withdrawal back (:DATADESAFIO, :ASSOCIADO1, :ASSOCIADO2): court bookings made on the
+// challenge's slots since the withdrawal freed them (RESERVAS).
+QString reservasNoDesafio();
 
 } // namespace QueryCatalogue

@@ -84,7 +84,9 @@ TDM::TDM(ConnectionSettings settings)
       QueryAdicionaDesafio(ConexaoServidor, QStringLiteral("QueryAdicionaDesafio"),
                            QueryCatalogue::adicionaDesafio()),
       QueryExcluirDesafio(ConexaoServidor, QStringLiteral("QueryExcluirDesafio"),
-                          QueryCatalogue::excluirDesafio()) {}
+                          QueryCatalogue::excluirDesafio()),
+      QueryConfereDesafio(ConexaoServidor, QStringLiteral("QueryConfereDesafio"),
+                          QueryCatalogue::confereParDesafio()) {}
 
 std::vector<Query*> TDM::allQueries() {
     return {&QueryLogin,
@@ -130,5 +132,6 @@ std::vector<Query*> TDM::allQueries() {
             &QueryUltimoDesafioTenistas,
             &QueryUltimoDesafioAberto,
             &QueryAdicionaDesafio,
-            &QueryExcluirDesafio};
+            &QueryExcluirDesafio,
+            &QueryConfereDesafio};
 }

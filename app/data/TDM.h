@@ -69,6 +69,9 @@ public:
     Query QueryUltimoDesafioAberto;
     Query QueryAdicionaDesafio;
     Query QueryExcluirDesafio;
+    // The challenge's slots and players as they are now, read under the schedule lock before a
+    // challenge is written, cancelled or a withdrawal taken back (statement set per use).
+    Query QueryConfereDesafio;
 
     // Every named query, in catalogue order (for tests and diagnostics).
     std::vector<Query*> allQueries();

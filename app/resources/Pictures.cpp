@@ -270,6 +270,43 @@ void draw(QPainter& p, Pictures::Kind kind) {
         p.drawText(QRectF(12, 52, 24, 24), Qt::AlignCenter, QStringLiteral("2"));
         p.drawText(QRectF(64, 60, 24, 24), Qt::AlignCenter, QStringLiteral("3"));
         break;
+    case K::Scoreboard: {
+        p.setPen(pen(ink, 3));
+        p.setBrush(ink);
+        p.drawRoundedRect(QRectF(10, 24, 80, 56), 8, 8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(orange);
+        p.drawRoundedRect(QRectF(16, 32, 30, 40), 4, 4);
+        p.drawRoundedRect(QRectF(54, 32, 30, 40), 4, 4);
+        p.setPen(pen(Qt::white, 3));
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
+        p.drawText(QRectF(16, 32, 30, 40), Qt::AlignCenter, QStringLiteral("6"));
+        p.drawText(QRectF(54, 32, 30, 40), Qt::AlignCenter, QStringLiteral("4"));
+        p.setPen(pen(ink, 5));
+        p.drawLine(QPointF(30, 24), QPointF(30, 12));
+        p.drawLine(QPointF(70, 24), QPointF(70, 12));
+        break;
+    }
+    case K::Calendar: {
+        p.setPen(pen(ink, 3));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(12, 18, 76, 70), 8, 8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(orange);
+        p.drawRoundedRect(QRectF(13.5, 19.5, 73, 16), 6, 6);
+        p.setPen(pen(ink, 5));
+        p.drawLine(QPointF(32, 12), QPointF(32, 26));
+        p.drawLine(QPointF(68, 12), QPointF(68, 26));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xC8, 0xC8, 0xC8));
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                p.drawRect(QRectF(20 + col * 16, 44 + row * 14, 10, 8));
+            }
+        }
+        tennisBall(p, QPointF(70, 72), 11);
+        break;
+    }
     case K::DefaultPhoto:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xE4, 0xE4, 0xE4));

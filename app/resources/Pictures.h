@@ -20,6 +20,8 @@ enum class Kind {
     Complaints,
     Challenges,
     Ranking,
+    Scoreboard,
+    Calendar,
     DefaultPhoto,
     AppLogo,
     MakerLogo,

@@ -2,6 +2,7 @@
 
 #include "screens/booking/BookingScreens.h"
 #include "screens/common/MenuScreens.h"
+#include "screens/ladder/LadderScreens.h"
 
 // Each folder registers its screens in one function of its own; registration is explicit because
 // self-registering statics in a static library are dropped by the linker.
@@ -13,4 +14,5 @@ void registerAllScreens() {
     done = true;
     registerMenuScreens();
     registerBookingScreens();
+    registerLadderScreens();
 }

@@ -1,0 +1,90 @@
+#include "TFrmRankingTenis.h"
+
+#include "LadderRules.h"
+#include "data/QueryCatalogue.h"
+#include "data/TDM.h"
+#include "resources/Pictures.h"
+#include "screens/common/BoundList.h"
+#include "screens/common/ListRow.h"
+#include "screens/common/Photos.h"
+#include "screens/common/RoundPhotoCache.h"
+#include "screens/common/Theme.h"
+#include "session/DeviceClock.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int PhotoSize = 56;
+} // namespace
+
+TFrmRankingTenis::TFrmRankingTenis(Screen* opener) : Screen(opener) {
+    setWindowTitle(QStringLiteral("Ranking"));
+    topBar()->setTitle(QStringLiteral("RANKING"));
+    topBar()->setIcon(Pictures::pixmap(Pictures::Kind::Ranking, 68));
+
+    auto* layout = new QVBoxLayout(content());
+    layout->setContentsMargins(0, 0, 0, 0);
+    Lista = new BoundList(content(), 90);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->bind(&DM->QueryRanking);
+    layout->addWidget(Lista, 1);
+    ImgPadrao = new QLabel(content());
+    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
+    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
+    ImgPadrao->hide();
+    Circle = new QLabel(content());
+    Circle->setObjectName(QStringLiteral("Circle"));
+    Circle->hide();
+}
+
+void TFrmRankingTenis::DialogoShow() {
+    startDelayedLoad(Lista, [this] { loadRanking(); });
+}
+
+void TFrmRankingTenis::loadRanking() {
+    Query& q = DM->QueryRanking;
+    q.close();
+    q.setStatement(QueryCatalogue::rankingInicio() + QueryCatalogue::rankingFim());
+    if (!q.open()) {
+        messages().HideWait();
+        messages().MessageOk(
+            QStringLiteral("Atenção !"),
+            QStringLiteral("Não foi possivel atualizar ranking. Tente mais tarde."),
+            [this] { close(); });
+        return;
+    }
+    fillRanking(Lista, q, DeviceClock::now().date());
+    messages().HideWait();
+    Lista->setFocus();
+}
+
+void TFrmRankingTenis::fillRanking(BoundList* list, Query& q, const QDate& today) {
+    list->clear();
+    list->beginUpdate();
+    RoundPhotoCache photos(PhotoSize);
+    for (int i = 0; i < q.rowCount(); ++i) {
+        q.setCurrentRow(i);
+        fillRow(list->addRow(), q, today, photos);
+    }
+    q.first();
+    list->endUpdate();
+}
+
+void TFrmRankingTenis::fillRow(ListRow* row, const Query& q, const QDate& today,
+                               RoundPhotoCache& photos) {
+    const int position = q.integer(QStringLiteral("BN_POSICAO"));
+    const bool inChallenge = !q.isNull(QStringLiteral("BN_CODDES"));
+    const auto lastChallenge = q.isNull(QStringLiteral("BD_ULTDES"))
+                                   ? std::nullopt
+                                   : std::optional<QDate>(q.date(QStringLiteral("BD_ULTDES")));
+    row->addImage(QStringLiteral("Image2"), photos.photo(q, QStringLiteral("BM_FOTO")),
+                  QRect(6, 17, PhotoSize, PhotoSize));
+    row->addText(QStringLiteral("Text1"), QString::number(position), QRect(68, 8, 52, 36),
+                 Theme::TextSoft, 20);
+    row->addText(QStringLiteral("Text3"), q.text(QStringLiteral("BC_NOME")),
+                 QRect(120, 12, 226, 28), Theme::Text, 11);
+    row->addText(QStringLiteral("Text4"),
+                 LadderRules::rankingStatus(inChallenge, position, lastChallenge, today),
+                 QRect(68, 50, 280, 28), QColor(0xFF, 0, 0), 14);
+}
