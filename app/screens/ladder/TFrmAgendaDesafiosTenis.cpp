@@ -96,7 +96,7 @@ void TFrmAgendaDesafiosTenis::fillRow(ListRow* row, const Query& q, RoundPhotoCa
     row->addText(
         QStringLiteral("Text4"),
         dateLine(q.date(QStringLiteral("BD_DATA")), q.integer(QStringLiteral("BN_HORARIO"))),
-        QRect(6, 15, 321, 25), Theme::Text, 11, true);
+        QRect(6, 15, 342, 25), Theme::Text, 10, true);
     row->addText(QStringLiteral("Text5"), q.text(QStringLiteral("BC_DESCRICAO")),
                  QRect(6, 39, 321, 25), Theme::OrangeDark, 11, true);
     row->addImage(QStringLiteral("Image6"), photos.photo(q, QStringLiteral("FOTO1")),
