@@ -189,6 +189,31 @@ void tst_QueryCatalogue::everyQueryAnswers_data() {
         "20/03/2024");
     row("ultimo desafio aberto", "QueryUltimoDesafioAberto", C::ultimoDesafioAberto(),
         {{"TENISTA1", 1002}, {"TENISTA2", 1001}}, Kind::Open, {"BD_DATA"}, 1);
+    row("piramide", "QueryPiramideLinha", C::piramide(), none, Kind::Open,
+        {"BN_POSICAO", "BN_LINHA"}, 15);
+    const QStringList confere{"BD_DATA", "DESAFIOS", "RESERVAS", "PAR"};
+    // 1005 is in the open challenge of slots 102-103; 101 pairs with 102.
+    row("confere par desafio, open challenge", "QueryConfereDesafio", C::confereParDesafio(),
+        {{"QUADRA", 1}, {"DATA", day}, {"HORARIO", 101}, {"TENISTA1", 1005}, {"TENISTA2", 1001}},
+        Kind::Open, confere, 1, "BD_DATA", "12/03/2024");
+    row("confere par desafio, challenge rows", "QueryConfereDesafio", C::confereParDesafio(),
+        {{"QUADRA", 1}, {"DATA", day}, {"HORARIO", 101}, {"TENISTA1", 1003}, {"TENISTA2", 1001}},
+        Kind::Open, confere, 1, "DESAFIOS", "1");
+    row("confere par desafio, booking", "QueryConfereDesafio", C::confereParDesafio(),
+        {{"QUADRA", 1}, {"DATA", day}, {"HORARIO", 109}, {"TENISTA1", 1003}, {"TENISTA2", 1001}},
+        Kind::Open, confere, 1, "RESERVAS", "1");
+    // 110 is the court's last Tuesday slot: 111 is a Wednesday's.
+    row("confere par desafio, no second slot", "QueryConfereDesafio", C::confereParDesafio(),
+        {{"QUADRA", 1}, {"DATA", day}, {"HORARIO", 110}, {"TENISTA1", 1003}, {"TENISTA2", 1001}},
+        Kind::Open, confere, 1, "PAR", "0");
+    row("confere exclusao desafio", "QueryConfereDesafio", C::confereExclusaoDesafio(),
+        {{"CODDES", 1}}, Kind::Open, {"BN_CODASS1", "EXTENSAO"}, 1, "EXTENSAO", "1");
+    row("confere exclusao desafio, next row of another challenge", "QueryConfereDesafio",
+        C::confereExclusaoDesafio(), {{"CODDES", 3}}, Kind::Open, {"BN_CODASS1", "EXTENSAO"}, 1,
+        "EXTENSAO", "0");
+    row("reservas no desafio", "QueryConfereDesafio", C::reservasNoDesafio(),
+        {{"DATADESAFIO", "2024/03/12"}, {"ASSOCIADO1", 1005}, {"ASSOCIADO2", 1002}}, Kind::Open,
+        {"RESERVAS"}, 1, "RESERVAS", "0");
 
     // ---- writes, in an order in which each finds its row
     row("atualiza login", "QueryAtualizaLogin", C::atualizaLogin(),
@@ -335,7 +360,7 @@ void tst_QueryCatalogue::theTableCoversEveryNamedQuery() {
     for (Query* q : club_.dm->allQueries()) {
         QVERIFY2(exercised_.contains(q->name()), qPrintable(q->name() + " is not exercised"));
     }
-    QCOMPARE(club_.dm->allQueries().size(), std::size_t{44});
+    QCOMPARE(club_.dm->allQueries().size(), std::size_t{45});
 }
 
 QTEST_GUILESS_MAIN(tst_QueryCatalogue)
