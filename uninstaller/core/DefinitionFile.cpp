@@ -520,7 +520,7 @@ void SplitDefinitionLines(std::vector<std::u16string> lines, UninstallModel& mod
 Status ReadDefinitionFile(WindowsSystem& os, const std::u16string& path, UninstallModel& model) {
     // The installation stores the file hidden and read-only.
     (void)os.files.SetAttributes(path, kAttrNormal);
-    auto file = ReadTextFile(os.files, os.system, path);
+    auto file = ReadTextFile(os.files, os.system, path, kDefinitionFileLimit);
     if (!file.ok()) {
         return file.status();
     }

@@ -4,6 +4,7 @@
 #include "core/UninstallModel.h"
 #include "core/WindowsSystem.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ inline constexpr char16_t kMissingInformationText[] =
     u"Uninstall Error: The Uninstall definition file for the program is missing some of the "
     u"information needed to uninstall it.  Uninstall aborted.";
 
+// The largest definition file read. The biggest installations write a few MB (UTF-16, one line
+// per file); anything beyond this is not a definition file, and reading it whole could exhaust
+// a 32-bit process.
+inline constexpr std::size_t kDefinitionFileLimit = 16u * 1024 * 1024;
+
 // A uniform draw in [0, 1).
 using UniformRandom = std::function<double()>;
 
@@ -25,6 +31,7 @@ using UniformRandom = std::function<double()>;
 void SplitDefinitionLines(std::vector<std::u16string> lines, UninstallModel& model);
 
 // Clears the file's attributes, reads it (byte-order mark) and splits its lines into the model.
+// A file above kDefinitionFileLimit fails with kErrorFileTooLarge.
 Status ReadDefinitionFile(WindowsSystem& os, const std::u16string& path, UninstallModel& model);
 
 // Section positions; false when the opening or closing <PROGRAMINFO> tag is missing.

@@ -15,8 +15,20 @@ inline constexpr std::uint32_t kAttrSystem = 0x4;
 inline constexpr std::uint32_t kAttrDirectory = 0x10;
 inline constexpr std::uint32_t kAttrArchive = 0x20;
 inline constexpr std::uint32_t kAttrNormal = 0x80;
+inline constexpr std::uint32_t kAttrReparsePoint = 0x400;
 
 enum class Overwrite { No, Yes };
+
+// Who may change a folder made by CreatePrivateDirectory. Its access list is its own (nothing is
+// inherited from the folder above) and passes to what is created inside it.
+enum class FolderAccess {
+    // The process's user, administrators and the system have full control; nobody else has any.
+    User,
+    // Administrators and the system have full control; the process's user and the folder's
+    // owner may only read and run what is inside. For an elevated process: no program of the
+    // same user running without elevation can change or add a file there.
+    Administrators,
+};
 
 // Files and folders, by full Windows path (relative paths are relative to the current
 // folder). One area of WindowsSystem.
@@ -31,11 +43,24 @@ public:
                             Overwrite overwrite) = 0;               // CopyFileW
     virtual Status DeleteFile(const std::u16string& path) = 0;      // DeleteFileW
     virtual Status CreateDirectory(const std::u16string& path) = 0; // CreateDirectoryW
+    // CreateDirectoryW with an explicit, protected access list; fails with 183 when something
+    // is already there.
+    virtual Status CreatePrivateDirectory(const std::u16string& path, FolderAccess access) = 0;
     virtual Status RemoveDirectory(const std::u16string& path) = 0; // RemoveDirectoryW
-    virtual Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path) = 0;
+    // The whole file; fails with kErrorFileTooLarge, without reading, when it holds more than
+    // maxBytes.
+    virtual Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path,
+                                                            std::size_t maxBytes) = 0;
     // Creates the file or replaces its content.
     virtual Status WriteFileBytes(const std::u16string& path,
                                   std::span<const std::uint8_t> bytes) = 0;
+    // Creates the file only when nothing at all is at the path (CREATE_NEW, and a reparse point
+    // there is taken as it is, never followed): fails with 80 on an existing file, folder or
+    // link, so nothing is ever written through a name someone else put there.
+    virtual Status CreateNewFile(const std::u16string& path,
+                                 std::span<const std::uint8_t> bytes) = 0;
+    // GetFullPathNameW: the path made full against the current folder ("." and ".." resolved).
+    virtual Result<std::u16string> FullPathName(const std::u16string& path) = 0;
     virtual Status SetCurrentDirectory(const std::u16string& path) = 0; // SetCurrentDirectoryW
     // MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT).
     virtual Status ScheduleDeleteAtRestart(const std::u16string& path) = 0;

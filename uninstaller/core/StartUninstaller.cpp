@@ -27,6 +27,23 @@ bool ReadClearType(WindowsSystem& os, const WindowsVersion& version) {
     return smoothing.ok() && smoothing.value().enabled && smoothing.value().type == 2;
 }
 
+// The diagnostic switches write into folders other programs may write to as well (the current
+// folder, TempFolder), possibly elevated: a file is only ever created new, never written through
+// a name that is already there, a link or a junction above all, and never into a folder that is
+// itself a reparse point. An existing file is left as it is.
+void WriteNewFile(WindowsSystem& os, const std::u16string& folder, std::u16string_view name,
+                  std::span<const std::uint8_t> bytes) {
+    if (!folder.empty()) {
+        auto attributes = os.files.GetAttributes(folder);
+        if (!attributes.ok() || (attributes.value() & kAttrReparsePoint) != 0) {
+            return;
+        }
+    }
+    const std::u16string path =
+        folder.empty() ? std::u16string(name) : folder + u"\\" + std::u16string(name);
+    (void)os.files.CreateNewFile(path, bytes);
+}
+
 // "/LANGDIAG": the built-in table, byte for byte, into the current folder.
 void WriteTranslationDiagnostic(WindowsSystem& os) {
     auto table = os.processes.ReadDataResource(kTranslationResourceId);
@@ -34,11 +51,9 @@ void WriteTranslationDiagnostic(WindowsSystem& os) {
         return;
     }
     auto current = os.system.CurrentDirectory();
-    const std::u16string path =
-        current.ok() && !current.value().empty()
-            ? WithoutTrailingBackslash(current.value()) + u"\\" + kTranslationDiagnosticFile
-            : std::u16string(kTranslationDiagnosticFile);
-    (void)os.files.WriteFileBytes(path, table.value());
+    const std::u16string folder =
+        current.ok() ? WithoutTrailingBackslash(current.value()) : std::u16string();
+    WriteNewFile(os, folder, kTranslationDiagnosticFile, table.value());
 }
 
 // "/GETSETACL": the access-control tool into TempFolder. This build carries no such tool, so
@@ -47,13 +62,17 @@ void WriteTranslationDiagnostic(WindowsSystem& os) {
     FindWellKnownFolders(os, state.platform, state.folders);
     auto tool = os.processes.ReadDataResource(kAclToolResourceId);
     const std::vector<std::uint8_t> bytes = tool.ok() ? tool.value() : std::vector<std::uint8_t>{};
-    (void)os.files.WriteFileBytes(state.folders.temp + u"\\" + kAclToolFile, bytes);
+    WriteNewFile(os, state.folders.temp, kAclToolFile, bytes);
     ExitUninstaller(os, state, 0);
 }
 
-// The copy's arguments without the final " /PP".
-std::u16string LauncherArguments(WindowsSystem& os, const UninstallerState& state) {
-    const std::u16string old = Trim(state.arguments);
+// The copy's arguments without the final " /PP": the definition file beside the program when
+// none is named, and a named one made full. The launcher reads the file against its own current
+// folder, while the copy runs in TempFolder, where a relative path would name whatever file
+// somebody put there; nothing when the path cannot be made full. The path's text is kept (only
+// anchored), since switches written into it without a blank still count.
+std::optional<std::u16string> LauncherArguments(WindowsSystem& os, const UninstallerState& state) {
+    const std::u16string old = WithoutElevatedLaunchSwitch(state.arguments);
     std::u16string args = old;
     if (ToUpper(old).find(u"OMBRIXUN") == std::u16string::npos) {
         const std::u16string beside = state.folders.exeFolder + u"\\ombrixun.dat";
@@ -61,7 +80,21 @@ std::u16string LauncherArguments(WindowsSystem& os, const UninstallerState& stat
             args = beside + u" " + old;
         }
     }
-    return args;
+    const std::u16string file = ParseSwitches(args).settingsFile;
+    if (file.empty()) {
+        return args;
+    }
+    auto current = os.system.CurrentDirectory();
+    std::optional<std::u16string> full =
+        current.ok() ? AnchoredPath(file, current.value()) : std::nullopt;
+    if (!full) {
+        auto system = os.files.FullPathName(file);
+        if (!system.ok() || system.value().empty()) {
+            return std::nullopt;
+        }
+        full = system.value();
+    }
+    return ReplaceSettingsFile(args, *full);
 }
 
 bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
@@ -81,7 +114,8 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
     auto running = os.system.ModuleFileName();
     const std::u16string program =
         running.ok() ? running.value() : RunningProgramPath(state.folders);
-    auto copy = MakeWorkingCopy(os, state.folders, program);
+    auto copy =
+        MakeWorkingCopy(os, state.folders, program, WorkingCopyAccess(os, state.platform.version));
     if (!copy) {
         ExitUninstaller(os, state, 0);
     }
@@ -93,22 +127,41 @@ bool CopyNeedsElevation(WindowsSystem& os, const UninstallerState& state) {
             RemoveWorkingCopy(os, state.workingCopy);
         }
     });
-    const std::u16string arguments = LauncherArguments(os, state) + u" /PP";
+    const bool startedForElevation = ContainsNoCase(state.arguments, kElevatedLaunchSwitch);
+    const std::optional<std::u16string> arguments = LauncherArguments(os, state);
+    if (!arguments) {
+        ExitUninstaller(os, state, 0);
+    }
 
-    // The form reads the arguments the copy will get, so that a definition file found beside
-    // the program is checked here too.
-    state.arguments = Trim(LauncherArguments(os, state));
+    // The form reads the file the copy will get, so that what is checked here is what runs.
+    state.arguments = *arguments;
     LoadQuestionForm(os, state, steps, FormMode::Launcher);
 
-    const bool elevate = CopyNeedsElevation(os, state);
+    if (!startedForElevation && CopyNeedsElevation(os, state)) {
+        // A copy this process wrote could be replaced by any program of the same user while the
+        // elevation prompt waits, and would then run elevated. The program itself is started
+        // elevated instead and makes a copy of its own, in a folder only administrators may
+        // change; the one made here goes at exit.
+        ProcessLaunch elevated;
+        elevated.program = program;
+        elevated.arguments = *arguments + u" " + std::u16string(kElevatedLaunchSwitch);
+        elevated.workingFolder = state.folders.exeFolder;
+        elevated.verb = LaunchVerb::RunAs;
+        elevated.wait = WaitMode::WaitForExit;
+        // Refused or failed: nothing runs, and the program ends as after a refused elevation.
+        (void)os.processes.StartProcess(elevated);
+        ExitUninstaller(os, state, 0);
+    }
     (void)os.files.SetCurrentDirectory(state.folders.temp);
     ProcessLaunch launch;
     launch.program = state.workingCopy;
-    launch.arguments = arguments;
+    launch.arguments = *arguments + u" /PP";
     launch.workingFolder = state.folders.temp;
-    launch.verb = elevate ? LaunchVerb::RunAs : LaunchVerb::CreateProcess;
-    launch.wait = elevate ? WaitMode::WaitForExit : WaitMode::NoWait;
-    // Not started (elevation refused, for example): the copy would only stay behind.
+    launch.verb = LaunchVerb::CreateProcess;
+    // Started for elevation, this process stands for the copy: the launcher that asked for it
+    // waits for the end of the uninstall, so this one waits too.
+    launch.wait = startedForElevation ? WaitMode::WaitForExit : WaitMode::NoWait;
+    // Not started: the copy would only stay behind.
     started = os.processes.StartProcess(launch).ok();
     ExitUninstaller(os, state, 0);
 }

@@ -133,8 +133,9 @@ TextFile ParseTextFile(std::span<const std::uint8_t> bytes, const AnsiDecoder& a
     return {SplitLines(decoded.text), decoded.codePage};
 }
 
-Result<TextFile> ReadTextFile(FileSystem& fs, SystemInfo& system, const std::u16string& path) {
-    auto bytes = fs.ReadFileBytes(path);
+Result<TextFile> ReadTextFile(FileSystem& fs, SystemInfo& system, const std::u16string& path,
+                              std::size_t maxBytes) {
+    auto bytes = fs.ReadFileBytes(path, maxBytes);
     if (!bytes.ok()) {
         return bytes.status();
     }

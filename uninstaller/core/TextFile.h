@@ -45,6 +45,8 @@ std::vector<std::u16string> SplitLines(std::u16string_view text);
 std::vector<std::uint8_t> EncodeUtf16LeWithMark(std::u16string_view text);
 
 TextFile ParseTextFile(std::span<const std::uint8_t> bytes, const AnsiDecoder& ansi = {});
-Result<TextFile> ReadTextFile(FileSystem& fs, SystemInfo& system, const std::u16string& path);
+// Fails with kErrorFileTooLarge when the file holds more than maxBytes.
+Result<TextFile> ReadTextFile(FileSystem& fs, SystemInfo& system, const std::u16string& path,
+                              std::size_t maxBytes);
 
 } // namespace ombrix

@@ -38,6 +38,7 @@ struct CommandLineSwitches {
     bool log = false;              // /LOG
     bool help = false;             // /? or /HELP
     bool runFromUn = false;        // /RUNFROMUN
+    bool elevatedLaunch = false;   // started elevated by a launcher (kElevatedLaunchSwitch)
     bool langForceGiven = false;
     std::u16string langForce; // text after /LANGFORCE:
 };

@@ -37,12 +37,13 @@ std::uint64_t FolderToken(WindowsSystem& os, int attempt) {
 } // namespace
 
 std::optional<std::u16string> MakeWorkingCopy(WindowsSystem& os, const WellKnownFolders& folders,
-                                              const std::u16string& runningProgram) {
+                                              const std::u16string& runningProgram,
+                                              FolderAccess access) {
     std::u16string folder;
     for (int attempt = 0; attempt < kFolderAttempts && folder.empty(); ++attempt) {
         const std::u16string candidate =
             folders.temp + u"\\" + kCopyFolderPrefix + Hex(FolderToken(os, attempt));
-        const Status made = os.files.CreateDirectory(candidate);
+        const Status made = os.files.CreatePrivateDirectory(candidate, access);
         if (made.ok()) {
             folder = candidate;
         } else if (made.error() != kErrorAlreadyExists) {
@@ -59,6 +60,15 @@ std::optional<std::u16string> MakeWorkingCopy(WindowsSystem& os, const WellKnown
         return std::nullopt;
     }
     return copy;
+}
+
+FolderAccess WorkingCopyAccess(WindowsSystem& os, const WindowsVersion& version) {
+    // The shell's test is true only while the Administrators group is enabled in the token,
+    // that is exactly when the folder's administrators entry lets this process write the copy.
+    if (version.major >= 6 && os.system.ShellIsUserAnAdmin().valueOr(false)) {
+        return FolderAccess::Administrators;
+    }
+    return FolderAccess::User;
 }
 
 bool IsWorkingCopyFolder(const WellKnownFolders& folders, std::u16string_view folder) {

@@ -66,7 +66,11 @@ void LoadQuestionForm(WindowsSystem& os, UninstallerState& state, UninstallSteps
     if (file.empty()) {
         NoDefinitionFile(os, state, steps, mode);
     }
-    if (!ReadDefinitionFile(os, file, state.model).ok()) {
+    const Status read = ReadDefinitionFile(os, file, state.model);
+    if (read.error() == kErrorFileTooLarge) {
+        DefinitionError(os, state, kMissingInformationText);
+    }
+    if (!read.ok()) {
         if (!state.switches.autoMode) {
             (void)ShowNotice(os, state, PlainNotice(state.language.messages.Message(11)));
         }

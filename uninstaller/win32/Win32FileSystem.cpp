@@ -3,7 +3,61 @@
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Calls.h"
 
+#include <algorithm>
+#include <sddl.h>
+#include <vector>
+
 namespace ombrix::win32 {
+
+namespace {
+
+// The process's user as a security identifier string ("S-1-5-21-...").
+Result<std::wstring> ProcessUserSid() {
+    HANDLE rawToken = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken))
+        return Result<std::wstring>::Failure(GetLastError());
+    UniqueHandle token(rawToken);
+    DWORD size = 0;
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    if (size == 0)
+        return Result<std::wstring>::Failure(GetLastError());
+    std::vector<std::uint8_t> buffer(size);
+    if (!GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size))
+        return Result<std::wstring>::Failure(GetLastError());
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid,
+                                &text))
+        return Result<std::wstring>::Failure(GetLastError());
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
+}
+
+// The folder's whole access list, protected from what the folder above would pass down, each
+// entry passed on to files and folders inside. 0x1200A9 is read and execute (list, traverse,
+// read attributes and the security descriptor, synchronize); S-1-3-4 stands for whoever owns
+// an object and takes away the owner's implicit right to rewrite the list.
+std::wstring PrivateFolderSddl(FolderAccess access, const std::wstring& user) {
+    std::wstring sddl = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+    if (access == FolderAccess::User)
+        return sddl + L"(A;OICI;FA;;;" + user + L")";
+    return sddl + L"(A;OICI;0x1200a9;;;" + user + L")(A;OICI;0x1200a9;;;S-1-3-4)";
+}
+
+Status WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const auto chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+            return LastError();
+        done += written;
+    }
+    return Status::Success();
+}
+
+} // namespace
 
 Result<std::uint32_t> Win32FileSystem::GetAttributes(const std::u16string& path) {
     const DWORD attributes = GetFileAttributesW(WidePtr(path));
@@ -29,32 +83,53 @@ Status Win32FileSystem::CreateDirectory(const std::u16string& path) {
     return FromBool(CreateDirectoryW(WidePtr(path), nullptr));
 }
 
+Status Win32FileSystem::CreatePrivateDirectory(const std::u16string& path, FolderAccess access) {
+    auto user = ProcessUserSid();
+    if (!user.ok())
+        return user.status();
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            PrivateFolderSddl(access, user.value()).c_str(), SDDL_REVISION_1, &descriptor,
+            nullptr))
+        return LastError();
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
+    const Status made = FromBool(CreateDirectoryW(WidePtr(path), &attributes));
+    LocalFree(descriptor);
+    return made;
+}
+
 Status Win32FileSystem::RemoveDirectory(const std::u16string& path) {
     return FromBool(RemoveDirectoryW(WidePtr(path)));
 }
 
-Result<std::vector<std::uint8_t>> Win32FileSystem::ReadFileBytes(const std::u16string& path) {
+Result<std::vector<std::uint8_t>> Win32FileSystem::ReadFileBytes(const std::u16string& path,
+                                                                 std::size_t maxBytes) {
+    using Bytes = Result<std::vector<std::uint8_t>>;
     UniqueHandle file(CreateFileW(WidePtr(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
-        return Result<std::vector<std::uint8_t>>::Failure(GetLastError());
+        return Bytes::Failure(GetLastError());
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))
-        return Result<std::vector<std::uint8_t>>::Failure(GetLastError());
-    if (size.QuadPart > 0x7FFFFFFF)
-        return Result<std::vector<std::uint8_t>>::Failure(ERROR_NOT_ENOUGH_MEMORY);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
+        return Bytes::Failure(GetLastError());
+    if (size.QuadPart < 0 || static_cast<ULONGLONG>(size.QuadPart) > maxBytes)
+        return Bytes::Failure(ERROR_FILE_TOO_LARGE);
+    // Read to the end, never past maxBytes, however the file grows meanwhile.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+    for (;;) {
+        if (bytes.size() > maxBytes)
+            return Bytes::Failure(ERROR_FILE_TOO_LARGE);
+        const std::size_t done = bytes.size();
+        const std::size_t want = std::min<std::size_t>(maxBytes - done + 1, 1u << 20);
+        bytes.resize(done + want);
         DWORD read = 0;
-        if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
-                      &read, nullptr))
-            return Result<std::vector<std::uint8_t>>::Failure(GetLastError());
+        if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(want), &read, nullptr))
+            return Bytes::Failure(GetLastError());
+        bytes.resize(done + read);
         if (read == 0)
             break;
-        done += read;
     }
-    bytes.resize(done);
     return bytes;
 }
 
@@ -64,15 +139,30 @@ Status Win32FileSystem::WriteFileBytes(const std::u16string& path,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         return LastError();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        if (!WriteFile(file.Get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
-                       &written, nullptr))
-            return LastError();
-        done += written;
+    return WriteAll(file.Get(), bytes);
+}
+
+Status Win32FileSystem::CreateNewFile(const std::u16string& path,
+                                      std::span<const std::uint8_t> bytes) {
+    // With FILE_FLAG_OPEN_REPARSE_POINT a link at the name is the name itself: CREATE_NEW then
+    // fails on it instead of creating or opening whatever it points to.
+    UniqueHandle file(CreateFileW(WidePtr(path), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.Valid())
+        return LastError();
+    const Status written = WriteAll(file.Get(), bytes);
+    if (!written.ok()) {
+        // A half-written file is not left behind under the name.
+        FILE_DISPOSITION_INFO dispose{TRUE};
+        SetFileInformationByHandle(file.Get(), FileDispositionInfo, &dispose, sizeof(dispose));
     }
-    return Status::Success();
+    return written;
+}
+
+Result<std::u16string> Win32FileSystem::FullPathName(const std::u16string& path) {
+    return ReadText([&path](wchar_t* buffer, DWORD size) {
+        return GetFullPathNameW(WidePtr(path), size, buffer, nullptr);
+    });
 }
 
 Status Win32FileSystem::SetCurrentDirectory(const std::u16string& path) {

@@ -13,10 +13,14 @@ public:
                     Overwrite overwrite) override;
     Status DeleteFile(const std::u16string& path) override;
     Status CreateDirectory(const std::u16string& path) override;
+    Status CreatePrivateDirectory(const std::u16string& path, FolderAccess access) override;
     Status RemoveDirectory(const std::u16string& path) override;
-    Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path) override;
+    Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path,
+                                                    std::size_t maxBytes) override;
     Status WriteFileBytes(const std::u16string& path,
                           std::span<const std::uint8_t> bytes) override;
+    Status CreateNewFile(const std::u16string& path, std::span<const std::uint8_t> bytes) override;
+    Result<std::u16string> FullPathName(const std::u16string& path) override;
     Status SetCurrentDirectory(const std::u16string& path) override;
     Status ScheduleDeleteAtRestart(const std::u16string& path) override;
 };

@@ -53,6 +53,61 @@ TEST(ParseSwitches, OtherFlags) {
     EXPECT_TRUE(ParseSwitches(u"C:\\a.dat /help").help);
 }
 
+TEST(ReplaceSettingsFile, KeepsQuotesAndEverySwitchAfterThePath) {
+    struct Case {
+        const char16_t* arguments;
+        const char16_t* result;
+    };
+    const Case cases[] = {
+        {u"ombrixun.dat", u"C:\\App\\ombrixun.dat"},
+        {u"  ombrixun.dat /SILENT /LANGFORCE:german ",
+         u"C:\\App\\ombrixun.dat /SILENT /LANGFORCE:german"},
+        {u"\"my app\\ombrixun.dat\" /NR", u"\"C:\\App\\ombrixun.dat\" /NR"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.arguments));
+        EXPECT_EQ(ReplaceSettingsFile(c.arguments, u"C:\\App\\ombrixun.dat"), c.result);
+    }
+}
+
+TEST(AnchoredPath, RelativePathsGetTheCurrentFolderAndKeepTheirText) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* current;
+        std::optional<std::u16string> anchored;
+    };
+    const Case cases[] = {
+        {u"ombrixun.dat", u"C:\\App", u"C:\\App\\ombrixun.dat"},
+        {u"..\\Other\\ombrixun.dat", u"C:\\App\\", u"C:\\App\\..\\Other\\ombrixun.dat"},
+        {u"ombrixun.dat/NR", u"C:\\App", u"C:\\App\\ombrixun.dat/NR"}, // the flag stays
+        {u"\\App\\ombrixun.dat", u"D:\\Work", u"D:\\App\\ombrixun.dat"},
+        {u"/SILENT", u"C:\\", u"C:/SILENT"},
+        {u"\\x.dat", u"\\\\server\\share\\dir", u"\\\\server\\share\\x.dat"},
+        {u"x.dat", u"\\\\server\\share\\dir", u"\\\\server\\share\\dir\\x.dat"},
+        {u"c:x.dat", u"C:\\App", u"C:\\App\\x.dat"},
+        {u"D:x.dat", u"C:\\App", std::nullopt}, // only the system knows D:'s current folder
+        {u"C:\\App\\ombrixun.dat", u"D:\\Work", u"C:\\App\\ombrixun.dat"},
+        {u"C:/App/ombrixun.dat", u"D:\\Work", u"C:/App/ombrixun.dat"},
+        {u"\\\\server\\share\\x.dat", u"C:\\App", u"\\\\server\\share\\x.dat"},
+        {u"x.dat", u"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.path));
+        EXPECT_EQ(AnchoredPath(c.path, c.current), c.anchored);
+    }
+}
+
+TEST(ParseSwitches, ElevatedLaunchEndsThePathAndIsTakenOffAgain) {
+    const auto s = ParseSwitches(u"C:\\App\\ombrixun.dat /elevatedlaunch");
+    EXPECT_EQ(s.settingsFile, u"C:\\App\\ombrixun.dat");
+    EXPECT_TRUE(s.elevatedLaunch);
+    EXPECT_FALSE(ParseSwitches(u"C:\\App\\ombrixun.dat /SILENT").elevatedLaunch);
+    EXPECT_EQ(WithoutElevatedLaunchSwitch(u"C:\\a.dat /SILENT /ELEVATEDLAUNCH"),
+              u"C:\\a.dat /SILENT");
+    EXPECT_EQ(WithoutElevatedLaunchSwitch(u"C:\\a.dat /ElevatedLaunch /NR"), u"C:\\a.dat /NR");
+}
+
 TEST(ReadArguments, SplitsTheProgramPathOff) {
     struct Case {
         const char16_t* commandLine;

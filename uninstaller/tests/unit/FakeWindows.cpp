@@ -45,12 +45,44 @@ FakeWindows::FakeWindows() {
     AddFile(moduleFileName, {'M', 'Z'});
 }
 
-std::u16string FakeWindows::Key(const std::u16string& path) const {
-    std::u16string full = Normalise(path);
-    if (!IsAbsolute(full)) {
-        full = Normalise(currentDirectory) + u"\\" + full;
+std::u16string FakeWindows::Full(const std::u16string& path) const {
+    std::u16string joined = Normalise(path);
+    if (joined.starts_with(u"\\\\")) {
+        return joined; // a UNC path is full already
     }
-    return ToUpper(full);
+    const std::u16string current = Normalise(currentDirectory);
+    if (joined.starts_with(u"\\")) {
+        joined = current.substr(0, 2) + joined; // the root of the current drive
+    } else if (!IsAbsolute(joined)) {
+        joined = current + u"\\" + joined;
+    }
+    // "." and ".." resolved, as the system does, never above the drive's root.
+    std::vector<std::u16string> parts;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        std::size_t end = joined.find(u'\\', start);
+        if (end == std::u16string::npos) {
+            end = joined.size();
+        }
+        const std::u16string part = joined.substr(start, end - start);
+        if (part == u"..") {
+            if (parts.size() > 1) {
+                parts.pop_back();
+            }
+        } else if (part != u"." && !part.empty()) {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::u16string full;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        full += (i == 0 ? u"" : u"\\") + parts[i];
+    }
+    return full.size() == 2 ? full + u"\\" : full;
+}
+
+std::u16string FakeWindows::Key(const std::u16string& path) const {
+    return ToUpper(Normalise(Full(path)));
 }
 
 bool FakeWindows::ParentExists(const std::u16string& key) const {
@@ -328,6 +360,17 @@ Status FakeWindows::CreateDirectory(const std::u16string& path) {
     return Status::Success();
 }
 
+Status FakeWindows::CreatePrivateDirectory(const std::u16string& path, FolderAccess access) {
+    if (auto code = Failing(Call::CreatePrivateDirectory)) {
+        return Status::Failure(*code);
+    }
+    const Status made = CreateDirectory(path);
+    if (made.ok()) {
+        nodes_[Key(path)].access = access;
+    }
+    return made;
+}
+
 Status FakeWindows::RemoveDirectory(const std::u16string& path) {
     if (auto code = Failing(Call::RemoveDirectory)) {
         return Status::Failure(*code);
@@ -343,7 +386,8 @@ Status FakeWindows::RemoveDirectory(const std::u16string& path) {
     return Status::Success();
 }
 
-Result<std::vector<std::uint8_t>> FakeWindows::ReadFileBytes(const std::u16string& path) {
+Result<std::vector<std::uint8_t>> FakeWindows::ReadFileBytes(const std::u16string& path,
+                                                             std::size_t maxBytes) {
     if (auto code = Failing(Call::ReadFileBytes)) {
         return Result<std::vector<std::uint8_t>>::Failure(*code);
     }
@@ -353,6 +397,9 @@ Result<std::vector<std::uint8_t>> FakeWindows::ReadFileBytes(const std::u16strin
     }
     if (node->folder) {
         return Result<std::vector<std::uint8_t>>::Failure(kErrorAccessDenied);
+    }
+    if (node->bytes.size() > maxBytes) {
+        return Result<std::vector<std::uint8_t>>::Failure(kErrorFileTooLarge);
     }
     return node->bytes;
 }
@@ -377,6 +424,28 @@ Status FakeWindows::WriteFileBytes(const std::u16string& path,
     }
     node.bytes.assign(bytes.begin(), bytes.end());
     return Status::Success();
+}
+
+Status FakeWindows::CreateNewFile(const std::u16string& path,
+                                  std::span<const std::uint8_t> bytes) {
+    if (auto code = Failing(Call::CreateNewFile)) {
+        return Status::Failure(*code);
+    }
+    // Whatever is at the name, a link (kAttrReparsePoint) too, makes the call fail.
+    if (Find(path) != nullptr) {
+        return Status::Failure(kErrorFileExists);
+    }
+    return WriteFileBytes(path, bytes);
+}
+
+Result<std::u16string> FakeWindows::FullPathName(const std::u16string& path) {
+    if (auto code = Failing(Call::FullPathName)) {
+        return Result<std::u16string>::Failure(*code);
+    }
+    if (Normalise(path).empty()) {
+        return Result<std::u16string>::Failure(kErrorInvalidName);
+    }
+    return Full(path);
 }
 
 Status FakeWindows::SetCurrentDirectory(const std::u16string& path) {

@@ -33,9 +33,12 @@ public:
         CopyFile,
         DeleteFile,
         CreateDirectory,
+        CreatePrivateDirectory,
         RemoveDirectory,
         ReadFileBytes,
         WriteFileBytes,
+        CreateNewFile,
+        FullPathName,
         SetCurrentDirectory,
         ScheduleDeleteAtRestart,
         CreateOwnedMutex,
@@ -48,6 +51,7 @@ public:
         bool folder = false;
         std::uint32_t attributes = kAttrArchive;
         std::vector<std::uint8_t> bytes;
+        std::optional<FolderAccess> access; // set by CreatePrivateDirectory
     };
     struct Box {
         std::u16string text;
@@ -135,10 +139,14 @@ public:
                     Overwrite overwrite) override;
     Status DeleteFile(const std::u16string& path) override;
     Status CreateDirectory(const std::u16string& path) override;
+    Status CreatePrivateDirectory(const std::u16string& path, FolderAccess access) override;
     Status RemoveDirectory(const std::u16string& path) override;
-    Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path) override;
+    Result<std::vector<std::uint8_t>> ReadFileBytes(const std::u16string& path,
+                                                    std::size_t maxBytes) override;
     Status WriteFileBytes(const std::u16string& path,
                           std::span<const std::uint8_t> bytes) override;
+    Status CreateNewFile(const std::u16string& path, std::span<const std::uint8_t> bytes) override;
+    Result<std::u16string> FullPathName(const std::u16string& path) override;
     Status SetCurrentDirectory(const std::u16string& path) override;
     Status ScheduleDeleteAtRestart(const std::u16string& path) override;
 
@@ -158,6 +166,8 @@ public:
                            QuestionWindowEvents& events) override;
 
 private:
+    // The path made full against currentDirectory, "." and ".." resolved.
+    std::u16string Full(const std::u16string& path) const;
     std::u16string Key(const std::u16string& path) const;
     std::optional<std::uint32_t> Failing(Call call);
     bool ParentExists(const std::u16string& key) const;

@@ -61,15 +61,92 @@ TEST_F(Startup, LauncherCopiesIntoAFreshPrivateFolderAndStartsTheCopyWithPP) {
     EXPECT_NE(FolderOf(os.launches[1].program), folder);
 }
 
-TEST_F(Startup, LauncherFindsTheDefinitionFileBesideItselfAndElevatesWhenRequired) {
+TEST_F(Startup, LauncherMakesTheDefinitionPathFullBeforeTheCopyRunsInTemp) {
+    // The copy's working folder is TempFolder: a relative path would make it read this one.
+    os.AddTextFile(std::u16string(kTemp) + u"\\ombrixun.dat",
+                   u"<PROGRAMINFO>\r\nNAME:Planted\r\n</PROGRAMINFO>\r\n");
+    struct Case {
+        const char16_t* arguments;
+        const char16_t* copyArguments;
+    };
+    const Case cases[] = {
+        {u"ombrixun.dat", u"C:\\Program Files\\App\\ombrixun.dat /PP"},
+        {u"ombrixun.dat /SILENT /NR", u"C:\\Program Files\\App\\ombrixun.dat /SILENT /NR /PP"},
+        {u"\"..\\App\\.\\ombrixun.dat\" /NR",
+         u"\"C:\\Program Files\\App\\..\\App\\.\\ombrixun.dat\" /NR /PP"},
+        {u"\\Program Files\\App\\ombrixun.dat", u"C:\\Program Files\\App\\ombrixun.dat /PP"},
+        {u"C:\\Program Files\\App\\ombrixun.dat", u"C:\\Program Files\\App\\ombrixun.dat /PP"},
+        // Nothing named: the file beside the program, full already.
+        {u"/SILENT", u"C:\\Program Files\\App\\ombrixun.dat /SILENT /PP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.arguments));
+        os.launches.clear();
+        os.currentDirectory = u"C:\\Program Files\\App";
+        ASSERT_EQ(Run(c.arguments), 0);
+        ASSERT_EQ(os.launches.size(), 1u);
+        EXPECT_EQ(os.launches[0].arguments, c.copyArguments);
+        EXPECT_TRUE(os.notices.empty()); // the launcher read the real file too
+    }
+    EXPECT_EQ(os.Find(std::u16string(kTemp) + u"\\ombrixun.dat")->attributes, kAttrArchive);
+}
+
+TEST_F(Startup, CopyFolderKeepsTheUsersOtherProgramsOutWhenTheLauncherIsElevated) {
+    struct Case {
+        WindowsVersion version;
+        std::optional<bool> shellAdmin;
+        FolderAccess access;
+    };
+    const Case cases[] = {
+        {{6, 1, 2}, true, FolderAccess::Administrators},
+        {{6, 1, 2}, false, FolderAccess::User},
+        {{6, 1, 2}, std::nullopt, FolderAccess::User},
+        {{5, 1, 2}, true, FolderAccess::User}, // no elevation, no separate rights to guard
+    };
+    for (const auto& c : cases) {
+        os.launches.clear();
+        os.version = c.version;
+        os.shellIsUserAnAdmin = c.shellAdmin;
+        ASSERT_EQ(Run(kDefinition), 0);
+        ASSERT_EQ(os.launches.size(), 1u);
+        const auto* folder = os.Find(FolderOf(os.launches[0].program));
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->access, c.access);
+    }
+}
+
+TEST_F(Startup, ElevationStartsTheProgramItselfWhichMakesItsOwnCopy) {
     WriteDefinition(u"<PROGRAMINFO>\r\nNAME:A\r\nADMINREQ:1\r\n</PROGRAMINFO>\r\n"
                     u"<UNINSTALLFILES>\r\nC:\\a\r\n</UNINSTALLFILES>\r\n");
     os.shellIsUserAnAdmin = false;
     ASSERT_EQ(Run(u"/SILENT"), 0);
     ASSERT_EQ(os.launches.size(), 1u);
-    EXPECT_EQ(os.launches[0].arguments, u"C:\\Program Files\\App\\ombrixun.dat /SILENT /PP");
-    EXPECT_EQ(os.launches[0].verb, LaunchVerb::RunAs);
-    EXPECT_EQ(os.launches[0].wait, WaitMode::WaitForExit);
+    const ProcessLaunch elevated = os.launches[0];
+    EXPECT_EQ(elevated.program, kProgram);
+    EXPECT_EQ(elevated.arguments, u"C:\\Program Files\\App\\ombrixun.dat /SILENT /ELEVATEDLAUNCH");
+    EXPECT_EQ(elevated.verb, LaunchVerb::RunAs);
+    EXPECT_EQ(elevated.wait, WaitMode::WaitForExit);
+    EXPECT_TRUE(os.Below(kTemp).empty()); // no copy written without elevation stays
+
+    // The elevated process: a copy in a folder only administrators may change, started with
+    // the process's own rights, waited for, and never a second elevation prompt.
+    os.shellIsUserAnAdmin = true;
+    os.commandLine = u"\"" + elevated.program + u"\" " + elevated.arguments;
+    ASSERT_EQ(RunUninstaller(os), 0);
+    ASSERT_EQ(os.launches.size(), 2u);
+    const ProcessLaunch& copy = os.launches[1];
+    EXPECT_TRUE(StartsWithNoCase(copy.program, std::u16string(kTemp) + u"\\OmbrixUn-"));
+    EXPECT_EQ(os.Find(FolderOf(copy.program))->access, FolderAccess::Administrators);
+    EXPECT_EQ(copy.arguments, u"C:\\Program Files\\App\\ombrixun.dat /SILENT /PP");
+    EXPECT_EQ(copy.verb, LaunchVerb::CreateProcess);
+    EXPECT_EQ(copy.wait, WaitMode::WaitForExit);
+
+    // Still not elevated after the prompt: no second prompt; the copy runs with what it has.
+    os.shellIsUserAnAdmin = false;
+    ASSERT_EQ(RunUninstaller(os), 0);
+    ASSERT_EQ(os.launches.size(), 3u);
+    EXPECT_EQ(os.launches[2].verb, LaunchVerb::CreateProcess);
+    EXPECT_EQ(os.Find(FolderOf(os.launches[2].program))->access, FolderAccess::User);
 }
 
 TEST_F(Startup, ElevationFallsBackToTheWriteTestInProgramFiles) {
@@ -138,13 +215,20 @@ TEST_F(Startup, DefinitionFileErrors) {
         {u"<UNINSTALLFILES>\r\nC:\\a\r\n</UNINSTALLFILES>", u" /SILENT /PP", kMissingSectionsText},
         {u"<PROGRAMINFO>\r\nNAME:A\r\n</PROGRAMINFO>\r\n<UNINSTALLFILES>\r\n</UNINSTALLFILES>",
          u" /PP", kMissingInformationText},
+        // Far bigger than any definition file: not read at all, and reported even when silent.
+        {u"", u" /SILENT /PP", kMissingInformationText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.arguments));
         FakeWindows fresh;
         os.notices.clear();
         fresh.resources[20] = TranslationResource();
-        if (c.content) {
+        if (c.content && *c.content == 0) {
+            std::vector<std::uint8_t> huge(kDefinitionFileLimit + 1, 'A');
+            huge.insert(huge.begin(),
+                        {'<', 'P', 'R', 'O', 'G', 'R', 'A', 'M', 'I', 'N', 'F', 'O'});
+            fresh.AddFile(kDefinition, std::move(huge));
+        } else if (c.content) {
             fresh.AddTextFile(kDefinition, c.content);
         }
         fresh.commandLine = u"\"" + std::u16string(kProgram) + u"\" " + kDefinition + c.arguments;
@@ -208,6 +292,28 @@ TEST_F(Startup, GetSetAclWritesAnEmptyToolAndEnds) {
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->bytes.empty());
     EXPECT_TRUE(os.launches.empty());
+}
+
+TEST_F(Startup, DiagnosticFilesAreOnlyCreatedNewNeverWrittenThroughWhatIsThere) {
+    const std::u16string table = u"C:\\Program Files\\App\\OmbrixSetup-UninstallTranslations.txt";
+    const std::u16string tool = std::u16string(kTemp) + u"\\Ombrix-SetACL.exe";
+    const std::vector<std::uint8_t> planted = {'p', 'l', 'a', 'n', 't'};
+    os.questionActions = {FakeWindows::QuestionAction::No};
+    // A file already there, or a link someone made (a reparse point): left as it is.
+    os.AddFile(table, planted);
+    os.AddFile(tool, planted, kAttrArchive | kAttrReparsePoint);
+    ASSERT_EQ(Run(std::u16string(kDefinition) + u" /PP /LANGDIAG"), 0);
+    ASSERT_EQ(Run(u"/GETSETACL"), 0);
+    EXPECT_EQ(os.Find(table)->bytes, planted);
+    EXPECT_EQ(os.Find(tool)->bytes, planted);
+
+    // A folder that is itself a reparse point (a junction) gets nothing.
+    FakeWindows fresh;
+    fresh.resources[20] = TranslationResource();
+    ASSERT_TRUE(fresh.SetAttributes(kTemp, kAttrReparsePoint).ok());
+    fresh.commandLine = u"\"" + std::u16string(kProgram) + u"\" /GETSETACL";
+    ASSERT_EQ(RunUninstaller(fresh), 0);
+    EXPECT_FALSE(fresh.Exists(tool));
 }
 
 TEST_F(Startup, LanguageForcedOnTheCommandLineAndLanguageErrors) {

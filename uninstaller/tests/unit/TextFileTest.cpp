@@ -119,13 +119,13 @@ TEST(TextFile, LineEnds) {
 
 TEST(TextFile, ReadFailureCarriesTheErrorCode) {
     FakeWindows os;
-    auto missing = ReadTextFile(os, os, u"C:\\nothing.txt");
+    auto missing = ReadTextFile(os, os, u"C:\\nothing.txt", 100);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), kErrorFileNotFound);
     os.AddTextFile(u"C:\\x.txt", u"line");
     os.Fail(FakeWindows::Call::ReadFileBytes, kErrorSharingViolation, 1);
-    EXPECT_EQ(ReadTextFile(os, os, u"C:\\x.txt").error(), kErrorSharingViolation);
-    EXPECT_EQ(ReadTextFile(os, os, u"c:\\X.TXT").value().lines, Lines({u"line"}));
+    EXPECT_EQ(ReadTextFile(os, os, u"C:\\x.txt", 100).error(), kErrorSharingViolation);
+    EXPECT_EQ(ReadTextFile(os, os, u"c:\\X.TXT", 100).value().lines, Lines({u"line"}));
 }
 
 } // namespace
