@@ -110,11 +110,43 @@ bool Connection::connect() {
 }
 
 void Connection::releasePrepared() {
-    // Each query removes itself from the list.
-    const QList<Query*> holders = prepared_;
-    for (Query* query : holders) {
-        query->releasePrepared();
+    prepared_.clear();
+}
+
+Connection::Prepared Connection::prepared(const QString& statement,
+                                          const QVector<int>& signature) {
+    StatementKey key{statement, signature};
+    if (const auto it = prepared_.find(key); it != prepared_.end()) {
+        it->lastUse = ++uses_;
+        return {it->query.get(), true, {}};
     }
+    auto fresh = std::make_shared<QSqlQuery>(db_);
+    fresh->setForwardOnly(true);
+    if (!fresh->prepare(statement)) {
+        return {nullptr, false, errorOf(fresh->lastError())};
+    }
+    if (static_cast<std::size_t>(prepared_.size()) >= MaxPrepared) {
+        dropOldestPrepared();
+    }
+    QSqlQuery* query = fresh.get();
+    prepared_.insert(key, KeptStatement{std::move(fresh), ++uses_});
+    return {query, false, {}};
+}
+
+void Connection::dropOldestPrepared() {
+    StatementKey oldest;
+    quint64 oldestUse = ~quint64(0);
+    for (auto it = prepared_.cbegin(); it != prepared_.cend(); ++it) {
+        if (it.value().lastUse < oldestUse) {
+            oldestUse = it.value().lastUse;
+            oldest = it.key();
+        }
+    }
+    prepared_.remove(oldest);
+}
+
+void Connection::forgetPrepared(const QString& statement, const QVector<int>& signature) {
+    prepared_.remove(StatementKey{statement, signature});
 }
 
 void Connection::disconnect() {

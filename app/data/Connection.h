@@ -1,12 +1,16 @@
 #pragma once
 
 #include "ConnectionSettings.h"
-#include "Query.h"
+#include "DbError.h"
 
-#include <QList>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <memory>
+
+class QSqlQuery;
 
 // Native error codes that mean the connection is dead (server gone, lost, unreachable, killed):
 // the connection is dropped and the next call connects again.
@@ -16,6 +20,9 @@
 // a transaction was started. Opening a query while disconnected connects first; after the server
 // went away (2006/2013) the next call reconnects once. Connect and read timeouts make a hung
 // server fail a call within seconds instead of blocking the GUI.
+//
+// The session's prepared statements are kept here, by statement text and the type and nullness
+// of every bound value, until the session closes (disconnect, reconnect, another database).
 class Connection {
 public:
     explicit Connection(ConnectionSettings settings);
@@ -44,18 +51,43 @@ public:
 
     // Used by Query: the live database handle, connecting first when needed.
     [[nodiscard]] bool ensureConnected();
+    // The database handle itself (plain statements of tests and tools).
     QSqlDatabase& database() { return db_; }
     // Called by Query after a failed statement: drops a connection the server closed, so that the
     // next call connects again.
     void noteFailure(const DbError& error);
-    // Queries holding a statement prepared on this session: they drop it before the session
-    // closes (disconnect, reconnect, another database).
-    void notePrepared(Query* query) { prepared_.append(query); }
-    void forgetPrepared(Query* query) { prepared_.removeOne(query); }
+
+    // A positional statement prepared on this session for values of the given types and
+    // nullness (one number a value, as the caller computes them): the one kept from an earlier
+    // call, or prepared now on a connected session.
+    struct Prepared {
+        QSqlQuery* query = nullptr; // null when the prepare failed
+        bool reused = false;        // kept from an earlier call
+        DbError error;              // why the prepare failed
+    };
+    [[nodiscard]] Prepared prepared(const QString& statement, const QVector<int>& signature);
+    // Drops a kept statement (it failed: its next run prepares afresh).
+    void forgetPrepared(const QString& statement, const QVector<int>& signature);
+
+    // Statements kept at most; the one used longest ago goes first. The app has a few dozen.
+    static constexpr std::size_t MaxPrepared = 128;
 
 private:
-    void releasePrepared();
+    struct StatementKey {
+        QString statement;
+        QVector<int> signature;
+        bool operator==(const StatementKey& other) const = default;
+        friend size_t qHash(const StatementKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.statement, key.signature);
+        }
+    };
+    struct KeptStatement {
+        std::shared_ptr<QSqlQuery> query;
+        quint64 lastUse = 0;
+    };
 
+    void releasePrepared();
+    void dropOldestPrepared();
     [[nodiscard]] bool runSessionInit();
 
     ConnectionSettings settings_;
@@ -63,5 +95,6 @@ private:
     QSqlDatabase db_;
     bool inTransaction_ = false;
     DbError error_;
-    QList<Query*> prepared_;
+    QHash<StatementKey, KeptStatement> prepared_;
+    quint64 uses_ = 0;
 };

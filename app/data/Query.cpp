@@ -25,10 +25,6 @@ Query::Query(Connection& connection, QString name, QString statement)
     parseStatement();
 }
 
-Query::~Query() {
-    releasePrepared();
-}
-
 void Query::parseStatement() {
     // Our own rewrite of the named parameters to positional ones: every occurrence of a name is
     // bound with that name's value, whatever the driver does with repeated names.
@@ -43,18 +39,8 @@ void Query::setStatement(const QString& statement) {
     if (statement == statement_) {
         return;
     }
-    releasePrepared();
     statement_ = statement;
     parseStatement();
-}
-
-void Query::releasePrepared() {
-    if (registered_) {
-        registered_ = false;
-        connection_.forgetPrepared(this);
-    }
-    prepared_.reset();
-    preparedSignature_.clear();
 }
 
 void Query::close() {
@@ -230,20 +216,12 @@ bool Query::run(Result result) {
     const auto attempt = [&]() -> Attempt {
         // Values of other types than at the prepare (a NULL where a number was) can fail on a
         // statement prepared for those, so only the very same binding reuses it.
-        const bool reuse = prepared_ && preparedSignature_ == signature;
-        if (!reuse) {
-            releasePrepared();
-            auto fresh = std::make_unique<QSqlQuery>(connection_.database());
-            fresh->setForwardOnly(true);
-            if (!fresh->prepare(positional_)) {
-                return {false, Stage::Prepare, errorOf(fresh->lastError())};
-            }
-            prepared_ = std::move(fresh);
-            preparedSignature_ = signature;
-            registered_ = true;
-            connection_.notePrepared(this);
+        const Connection::Prepared prepared = connection_.prepared(positional_, signature);
+        if (prepared.query == nullptr) {
+            return {false, Stage::Prepare, prepared.error};
         }
-        QSqlQuery& q = *prepared_;
+        const bool reuse = prepared.reused;
+        QSqlQuery& q = *prepared.query;
         for (int i = 0; i < values.size(); ++i) {
             q.bindValue(i, values[i]);
         }
@@ -297,9 +275,9 @@ bool Query::run(Result result) {
     }
     if (!outcome.ok) {
         error_ = outcome.error;
-        connection_.noteFailure(error_);
         // A statement that failed is never run again: the next open prepares afresh.
-        releasePrepared();
+        connection_.forgetPrepared(positional_, signature);
+        connection_.noteFailure(error_);
         close();
         return false;
     }

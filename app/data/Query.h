@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
@@ -7,36 +9,26 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <memory>
 
 class Connection;
-class QSqlQuery;
-
-// Outcome of a database call. The text is for developers and tests only: screens show their own
-// fixed sentences and never this detail.
-struct DbError {
-    int nativeCode = 0; // server error number (1205 lock wait, 2006/2013 server gone, ...)
-    QString text;
-};
 
 // A named query of the data module: a statement with named ":PARAMS", its parameter values and the
 // rows of its last open, held in memory with a current row. One name used several times in the
 // statement is one parameter. Every value is bound, so no value ever becomes statement text.
 //
-// The statement prepared by an open is kept and run again by the next open when the text is the
-// same and every bound value has the type and nullness it had then; anything else prepares
-// afresh. A failed statement, a reconnect and a change of database drop it.
+// Statements are prepared through the connection, which keeps them for its session by text and
+// by the type and nullness of every bound value: a query that switches between statements, or
+// two queries with the same one, prepare each once. A failed statement is dropped, so its next
+// run prepares afresh.
 class Query {
 public:
     Query(Connection& connection, QString name, QString statement);
-    ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
     const QString& name() const { return name_; }
     const QString& statement() const { return statement_; }
-    // Replaces the statement text; parameters and rows are dropped (the prepared statement only
-    // when the text differs).
+    // Replaces the statement text; parameters and rows are dropped.
     void setStatement(const QString& statement);
 
     // Forgets the rows of the last open (parameters stay until the statement changes).
@@ -80,9 +72,6 @@ public:
     // Names of the ":PARAMS" of the statement, each once, in order of first occurrence.
     QStringList parameterNames() const;
 
-    // Forgets the prepared statement (Connection calls it before it closes the session).
-    void releasePrepared();
-
 private:
     enum class Result { Rows, None };
     [[nodiscard]] bool run(Result result);
@@ -96,9 +85,6 @@ private:
     QString positional_;      // statement_ with "?" for each parameter occurrence
     QStringList occurrences_; // upper-cased parameter name of each "?"
     QHash<QString, QVariant> params_;
-    std::unique_ptr<QSqlQuery> prepared_; // the statement of the last successful open
-    QVector<int> preparedSignature_;      // the types and nullness it was prepared with
-    bool registered_ = false;             // known to the connection as holding a statement
     QStringList columns_;
     QHash<QString, int> columnIndex_; // upper-cased name -> index
     QVector<QVector<QVariant>> rows_;

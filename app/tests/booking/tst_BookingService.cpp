@@ -40,6 +40,7 @@ private slots:
     void theLastPlayerLeavingKeepsTheRowAndTheNextAdditionReusesIt();
     void aHeldScheduleLockIsReportedWithinSeconds();
     void refusalsReleaseTheLock();
+    void repeatedBookingsPrepareNoStatementAgain();
 
 private:
     int count(const QString& sql) { return db_->scalar(sql).toInt(); }
@@ -201,6 +202,54 @@ void tst_BookingService::refusalsReleaseTheLock() {
     QVERIFY(other.QueryBloqueio.open());
     QVERIFY(timer.elapsed() < 1000);
     other.ConexaoServidor.rollback();
+}
+
+void tst_BookingService::repeatedBookingsPrepareNoStatementAgain() {
+    // Every week the same round of work on one connection: a tennis booking and a change of its
+    // opponent, then a group booking screen opened twice with a player added each time. The
+    // booking queries switch statements within a round (the slot's re-read and the players'
+    // list, the tennis and the group update), so only a connection that keeps every prepared
+    // statement leaves the server nothing to prepare from the second round on.
+    Connection& c = dm_->ConexaoServidor;
+    Query counter(c, QStringLiteral("counter"),
+                  QStringLiteral("SELECT VARIABLE_VALUE AS N FROM information_schema."
+                                 "SESSION_STATUS WHERE VARIABLE_NAME='COM_STMT_PREPARE'"));
+    const auto prepares = [&counter]() {
+        return counter.open() ? counter.int64(QStringLiteral("N")) : qint64(-1);
+    };
+    BookingService service(*dm_);
+    const auto round = [&](int week) {
+        const QDate day = Wednesday.addDays(7 * week);
+        TennisBookingRequest booking = tennis(1, 2, WednesdayMorning);
+        booking.dataReserva = day;
+        QCOMPARE(service.bookTennis(booking), BookingOutcome::Booked);
+        booking.slot.codRes = count(QStringLiteral("SELECT MAX(BN_CODRES) FROM tb_reservas"));
+        booking.opponent = 3;
+        booking.mode = TennisMode::ChangeOpponent;
+        QCOMPARE(service.bookTennis(booking), BookingOutcome::OpponentChanged);
+
+        std::optional<int> codRes;
+        for (const int member : {4, 5}) {
+            if (codRes) {
+                QVERIFY(service.playersOf(*codRes));
+            }
+            GroupAddRequest add = group(codRes, member, WednesdayMorning);
+            add.dataReserva = day;
+            const GroupResult added = service.addGroupPlayer(add);
+            QCOMPARE(added.outcome, BookingOutcome::PlayerAdded);
+            codRes = count(QStringLiteral("SELECT MAX(BN_CODRES) FROM tb_reservas"));
+        }
+    };
+    round(0);
+    const qint64 before = prepares();
+    for (int week = 1; week <= 3 && !QTest::currentTestFailed(); ++week) {
+        round(week);
+    }
+    const qint64 after = prepares();
+    QVERIFY(before >= 0 && after >= 0);
+    // The counter's own statement is prepared once, before `before`.
+    QCOMPARE(after - before, 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")), 8);
 }
 
 QTEST_GUILESS_MAIN(tst_BookingService)

@@ -211,10 +211,12 @@ private slots:
     }
 
     void aPreparedStatementIsReusedOnlyForTheSameTypes() {
-        // The statement of an open is run again only when every value has the type and nullness
-        // it was prepared with; a NULL, a text or another integer type prepares afresh and still
-        // finds the right rows. Prepares are counted by the server for this session.
-        Connection& c = club_.dm->ConexaoServidor;
+        // A statement is run again only with values of the types and nullness it was prepared
+        // with: a NULL, a text or another integer type prepares afresh and still finds the right
+        // rows, and each of those stays prepared beside the others until the session closes.
+        // Prepares are counted by the server for this session: a connection of the test's own,
+        // so that statements kept by earlier tests do not count.
+        Connection c(club_.dm->ConexaoServidor.settings());
         Query counter(c, QStringLiteral("counter"),
                       QStringLiteral("SELECT VARIABLE_VALUE AS N FROM information_schema."
                                      "SESSION_STATUS WHERE VARIABLE_NAME='COM_STMT_PREPARE'"));
@@ -230,9 +232,9 @@ private slots:
         };
         const QVector<Step> steps = {
             {Bind::Integer, 1, true},   {Bind::Integer, 1, false}, {Bind::Text, 1, true},
-            {Bind::Text, 1, false},     {Bind::Null, 0, true},     {Bind::Integer, 1, true},
-            {Bind::Int32, 1, true},     {Bind::Integer, 1, true},  {Bind::SameTextAgain, 1, false},
-            {Bind::Reconnect, 1, true}, {Bind::Broken, -1, true},  {Bind::Integer, 1, true},
+            {Bind::Text, 1, false},     {Bind::Null, 0, true},     {Bind::Integer, 1, false},
+            {Bind::Int32, 1, true},     {Bind::Integer, 1, false}, {Bind::SameTextAgain, 1, false},
+            {Bind::Reconnect, 1, true}, {Bind::Broken, -1, true},  {Bind::Integer, 1, false},
         };
         (void)prepares(); // the counter's own prepare
         for (int i = 0; i < steps.size(); ++i) {
@@ -276,6 +278,32 @@ private slots:
                 q.setStatement(QueryCatalogue::posicaoRanking());
             }
         }
+    }
+
+    void theStatementUsedLongestAgoMakesRoomForANewOne() {
+        Connection c(club_.dm->ConexaoServidor.settings());
+        Query counter(c, QStringLiteral("counter"),
+                      QStringLiteral("SELECT VARIABLE_VALUE AS N FROM information_schema."
+                                     "SESSION_STATUS WHERE VARIABLE_NAME='COM_STMT_PREPARE'"));
+        const auto preparesOf = [&](Query& q) {
+            const qint64 before = counter.open() ? counter.int64(QStringLiteral("N")) : -1;
+            const bool ok = q.open();
+            const qint64 after = counter.open() ? counter.int64(QStringLiteral("N")) : -1;
+            return ok && before >= 0 ? after - before : qint64(-1);
+        };
+        // The counter's statement is used between any two others, so it is never the oldest.
+        std::vector<std::unique_ptr<Query>> queries;
+        for (std::size_t i = 0; i < Connection::MaxPrepared; ++i) {
+            queries.push_back(std::make_unique<Query>(c, QStringLiteral("q%1").arg(i),
+                                                      QStringLiteral("SELECT %1 AS N").arg(i)));
+        }
+        for (const auto& q : queries) {
+            QCOMPARE(preparesOf(*q), 1);
+        }
+        QCOMPARE(preparesOf(*queries[1]), 0); // kept while there is room
+        QCOMPARE(preparesOf(*queries[0]), 1); // the oldest went for the last one
+        QCOMPARE(preparesOf(*queries[1]), 0); // used since: kept
+        QCOMPARE(queries[0]->integer(QStringLiteral("N")), 0);
     }
 
     void choosingAnotherClubMovesTheConnection() {
