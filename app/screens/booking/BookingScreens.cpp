@@ -13,24 +13,14 @@
 #include "screens/common/ScreenRegistry.h"
 
 void registerBookingScreens() {
-    registerScreenClass<TFrmAgendaHorarioTenis>(QStringLiteral("TFrmAgendaHorarioTenis"),
-                                                &FrmAgendaHorarioTenis);
-    registerScreenClass<TFrmAgendaHorarioBeach>(QStringLiteral("TFrmAgendaHorarioBeach"),
-                                                &FrmAgendaHorarioBeach);
-    registerScreenClass<TFrmAgendaHorarioVolei>(QStringLiteral("TFrmAgendaHorarioVolei"),
-                                                &FrmAgendaHorarioVolei);
-    registerScreenClass<TFrmAgendaHorarioFuteVolei>(QStringLiteral("TFrmAgendaHorarioFuteVolei"),
-                                                    &FrmAgendaHorarioFuteVolei);
-    registerScreenClass<TFrmAgendaHorarioPaddle>(QStringLiteral("TFrmAgendaHorarioPaddle"),
-                                                 &FrmAgendaHorarioPaddle);
-    registerScreenClass<TFrmMarcaHorarioTenis>(QStringLiteral("TFrmMarcaHorarioTenis"),
-                                               &FrmMarcaHorarioTenis);
-    registerScreenClass<TFrmMarcaHorarioBeach>(QStringLiteral("TFrmMarcaHorarioBeach"),
-                                               &FrmMarcaHorarioBeach);
-    registerScreenClass<TFrmMarcaHorarioVolei>(QStringLiteral("TFrmMarcaHorarioVolei"),
-                                               &FrmMarcaHorarioVolei);
-    registerScreenClass<TFrmMarcaHorarioFuteVolei>(QStringLiteral("TFrmMarcaHorarioFuteVolei"),
-                                                   &FrmMarcaHorarioFuteVolei);
-    registerScreenClass<TFrmMarcaHorarioPaddle>(QStringLiteral("TFrmMarcaHorarioPaddle"),
-                                                &FrmMarcaHorarioPaddle);
+    registerScreenClass<TFrmAgendaHorarioTenis>(QStringLiteral("TFrmAgendaHorarioTenis"));
+    registerScreenClass<TFrmAgendaHorarioBeach>(QStringLiteral("TFrmAgendaHorarioBeach"));
+    registerScreenClass<TFrmAgendaHorarioVolei>(QStringLiteral("TFrmAgendaHorarioVolei"));
+    registerScreenClass<TFrmAgendaHorarioFuteVolei>(QStringLiteral("TFrmAgendaHorarioFuteVolei"));
+    registerScreenClass<TFrmAgendaHorarioPaddle>(QStringLiteral("TFrmAgendaHorarioPaddle"));
+    registerScreenClass<TFrmMarcaHorarioTenis>(QStringLiteral("TFrmMarcaHorarioTenis"));
+    registerScreenClass<TFrmMarcaHorarioBeach>(QStringLiteral("TFrmMarcaHorarioBeach"));
+    registerScreenClass<TFrmMarcaHorarioVolei>(QStringLiteral("TFrmMarcaHorarioVolei"));
+    registerScreenClass<TFrmMarcaHorarioFuteVolei>(QStringLiteral("TFrmMarcaHorarioFuteVolei"));
+    registerScreenClass<TFrmMarcaHorarioPaddle>(QStringLiteral("TFrmMarcaHorarioPaddle"));
 }

@@ -6,5 +6,5 @@ TFrmAgendaHorarioBeach::TFrmAgendaHorarioBeach(Screen* opener)
     : AgendaHorario(opener, BookingVariant::Group) {}
 
 void TFrmAgendaHorarioBeach::openBookingScreen() {
-    FrmMarcaHorarioBeach = openScreen<TFrmMarcaHorarioBeach>(this);
+    openScreen<TFrmMarcaHorarioBeach>(this);
 }

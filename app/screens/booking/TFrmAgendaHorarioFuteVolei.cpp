@@ -6,5 +6,5 @@ TFrmAgendaHorarioFuteVolei::TFrmAgendaHorarioFuteVolei(Screen* opener)
     : AgendaHorario(opener, BookingVariant::Group) {}
 
 void TFrmAgendaHorarioFuteVolei::openBookingScreen() {
-    FrmMarcaHorarioFuteVolei = openScreen<TFrmMarcaHorarioFuteVolei>(this);
+    openScreen<TFrmMarcaHorarioFuteVolei>(this);
 }

@@ -6,5 +6,5 @@ TFrmAgendaHorarioPaddle::TFrmAgendaHorarioPaddle(Screen* opener)
     : AgendaHorario(opener, BookingVariant::Group) {}
 
 void TFrmAgendaHorarioPaddle::openBookingScreen() {
-    FrmMarcaHorarioPaddle = openScreen<TFrmMarcaHorarioPaddle>(this);
+    openScreen<TFrmMarcaHorarioPaddle>(this);
 }

@@ -2,8 +2,6 @@
 
 #include "AgendaHorario.h"
 
-#include <QPointer>
-
 // Court day schedule of a group sport (up to four players a slot).
 class TFrmAgendaHorarioPaddle : public AgendaHorario {
     Q_OBJECT
@@ -13,4 +11,3 @@ public:
 protected:
     void openBookingScreen() override;
 };
-inline QPointer<TFrmAgendaHorarioPaddle> FrmAgendaHorarioPaddle;

@@ -6,5 +6,5 @@ TFrmAgendaHorarioTenis::TFrmAgendaHorarioTenis(Screen* opener)
     : AgendaHorario(opener, BookingVariant::Tennis) {}
 
 void TFrmAgendaHorarioTenis::openBookingScreen() {
-    FrmMarcaHorarioTenis = openScreen<TFrmMarcaHorarioTenis>(this);
+    openScreen<TFrmMarcaHorarioTenis>(this);
 }

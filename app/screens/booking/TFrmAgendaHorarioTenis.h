@@ -2,8 +2,6 @@
 
 #include "AgendaHorario.h"
 
-#include <QPointer>
-
 // Court day schedule of tennis (singles: the owner and one opponent).
 class TFrmAgendaHorarioTenis : public AgendaHorario {
     Q_OBJECT
@@ -13,4 +11,3 @@ public:
 protected:
     void openBookingScreen() override;
 };
-inline QPointer<TFrmAgendaHorarioTenis> FrmAgendaHorarioTenis;

@@ -6,5 +6,5 @@ TFrmAgendaHorarioVolei::TFrmAgendaHorarioVolei(Screen* opener)
     : AgendaHorario(opener, BookingVariant::Group) {}
 
 void TFrmAgendaHorarioVolei::openBookingScreen() {
-    FrmMarcaHorarioVolei = openScreen<TFrmMarcaHorarioVolei>(this);
+    openScreen<TFrmMarcaHorarioVolei>(this);
 }

@@ -2,8 +2,6 @@
 
 #include "MarcaHorario.h"
 
-#include <QPointer>
-
 // Tennis booking screen: the tapped member becomes the opponent of a new booking, or replaces
 // the opponent of the member's booking when opened to change it (`AlteraAdversario`).
 class TFrmMarcaHorarioTenis : public MarcaHorario {
@@ -19,4 +17,3 @@ private:
     void DialogoShow();
     QLabel* LblAdversario = nullptr;
 };
-inline QPointer<TFrmMarcaHorarioTenis> FrmMarcaHorarioTenis;

@@ -2,12 +2,9 @@
 
 #include "MarcaHorarioGrupo.h"
 
-#include <QPointer>
-
 // Booking screen of a group sport (the behaviour is shared by the four group sports).
 class TFrmMarcaHorarioVolei : public MarcaHorarioGrupo {
     Q_OBJECT
 public:
     explicit TFrmMarcaHorarioVolei(Screen* opener) : MarcaHorarioGrupo(opener) {}
 };
-inline QPointer<TFrmMarcaHorarioVolei> FrmMarcaHorarioVolei;

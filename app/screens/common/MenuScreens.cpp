@@ -9,10 +9,10 @@
 #include "TFrmMenuVolei.h"
 
 void registerMenuScreens() {
-    registerScreenClass<TFrmMenuPrincipal>(QStringLiteral("TFrmMenuPrincipal"), &FrmMenuPrincipal);
-    registerScreenClass<TFrmMenuTenis>(QStringLiteral("TFrmMenuTenis"), &FrmMenuTenis);
-    registerScreenClass<TFrmMenuBeach>(QStringLiteral("TFrmMenuBeach"), &FrmMenuBeach);
-    registerScreenClass<TFrmMenuVolei>(QStringLiteral("TFrmMenuVolei"), &FrmMenuVolei);
-    registerScreenClass<TFrmMenuFuteVolei>(QStringLiteral("TFrmMenuFuteVolei"), &FrmMenuFuteVolei);
-    registerScreenClass<TFrmMenuPaddle>(QStringLiteral("TFrmMenuPaddle"), &FrmMenuPaddle);
+    registerScreenClass<TFrmMenuPrincipal>(QStringLiteral("TFrmMenuPrincipal"));
+    registerScreenClass<TFrmMenuTenis>(QStringLiteral("TFrmMenuTenis"));
+    registerScreenClass<TFrmMenuBeach>(QStringLiteral("TFrmMenuBeach"));
+    registerScreenClass<TFrmMenuVolei>(QStringLiteral("TFrmMenuVolei"));
+    registerScreenClass<TFrmMenuFuteVolei>(QStringLiteral("TFrmMenuFuteVolei"));
+    registerScreenClass<TFrmMenuPaddle>(QStringLiteral("TFrmMenuPaddle"));
 }

@@ -20,6 +20,14 @@ PhoneWindow::PhoneWindow() : QWidget(nullptr) {
     setAutoFillBackground(true);
 }
 
+PhoneWindow::~PhoneWindow() {
+    // Screens still inside are destroyed with the window's children, when this object is no
+    // window any more: they must not report back to it.
+    for (Screen* screen : findChildren<Screen*>(Qt::FindDirectChildrenOnly)) {
+        disconnect(screen, nullptr, this, nullptr);
+    }
+}
+
 PhoneWindow* PhoneWindow::instance() {
     if (theWindow == nullptr) {
         theWindow = new PhoneWindow();
@@ -50,6 +58,9 @@ void PhoneWindow::push(Screen* screen) {
     if (Screen* previous = top(); previous != nullptr) {
         previous->hide();
     }
+    screen->setParent(this);
+    connect(screen, &Screen::opens, this, &PhoneWindow::push, Qt::UniqueConnection);
+    connect(screen, &Screen::closing, this, &PhoneWindow::screenClosing, Qt::UniqueConnection);
     stack_.push_back(screen);
     screen->setGeometry(rect());
     screen->show();
@@ -58,10 +69,20 @@ void PhoneWindow::push(Screen* screen) {
     activateTopLater();
 }
 
+void PhoneWindow::screenClosing(Screen* screen) {
+    remove(screen);
+    // Destroyed after the current event handling: never inside the screen's own handler. A
+    // screen reporting from its destructor is gone by then.
+    QPointer<Screen> closed(screen);
+    QMetaObject::invokeMethod(
+        this, [closed] { delete closed.data(); }, Qt::QueuedConnection);
+}
+
 void PhoneWindow::remove(Screen* screen) {
     const bool wasTop = top() == screen;
-    stack_.removeAll(QPointer<Screen>(screen));
-    stack_.removeAll(QPointer<Screen>());
+    stack_.removeIf([screen](const QPointer<Screen>& entry) {
+        return entry.isNull() || entry.data() == screen;
+    });
     if (!wasTop) {
         return;
     }
@@ -119,10 +140,6 @@ void PhoneWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (Screen* root = bottom(); root != nullptr) {
         root->close();
-        return;
-    }
-    if (onEnd_) {
-        onEnd_();
     }
 }
 

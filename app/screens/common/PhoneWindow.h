@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
-#include <functional>
 
 class Screen;
 
@@ -22,15 +21,12 @@ public:
     // Destroys the window and every screen in it (program end, and between flow files).
     static void destroyInstance();
 
+    // Puts the screen on top: the window becomes its parent, shows it, activates it (queued) and
+    // from then on follows what it opens and when it closes.
     void push(Screen* screen);
-    // Takes the screen off the stack (it is closing) and activates the new top (queued).
-    void remove(Screen* screen);
     Screen* top() const;
     Screen* bottom() const;
     QVector<Screen*> stack() const;
-
-    // Called when the bottom screen has ended the program.
-    void setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -38,8 +34,12 @@ protected:
 
 private:
     PhoneWindow();
+    ~PhoneWindow() override;
+    // A screen left: off the stack, the new top uncovered and activated (queued), and a closed
+    // screen destroyed after the current event handling.
+    void screenClosing(Screen* screen);
+    void remove(Screen* screen);
     void activateTopLater();
 
     QVector<QPointer<Screen>> stack_;
-    std::function<void()> onEnd_;
 };

@@ -1,14 +1,13 @@
 #include "Screen.h"
 
 #include "BoundList.h"
-#include "PhoneWindow.h"
 
 #include <QMetaObject>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Screen::Screen(Screen* opener) : QWidget(PhoneWindow::instance()), opener_(opener) {
+Screen::Screen(Screen* opener) : QWidget(nullptr), opener_(opener) {
     setAttribute(Qt::WA_StyledBackground, true);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -37,8 +36,8 @@ Screen::~Screen() {
     for (const QPointer<Screen>& child : owned_) {
         delete child.data();
     }
-    if (auto* window = PhoneWindow::existing(); window != nullptr) {
-        window->remove(this);
+    if (!closing_) {
+        emit closing(this);
     }
 }
 
@@ -57,11 +56,11 @@ void Screen::FechandoFormulario() {
     closing_ = true;
     onClosing();
     hide();
-    PhoneWindow::instance()->remove(this);
-    // Destroyed after the current event handling: never inside the screen's own handler.
-    QPointer<Screen> self(this);
-    QMetaObject::invokeMethod(
-        PhoneWindow::instance(), [self] { delete self.data(); }, Qt::QueuedConnection);
+    emit closing(this);
+}
+
+void Screen::open(Screen* screen) {
+    emit opens(screen);
 }
 
 void Screen::startExecute(std::function<void()> step, int delayMs) {
@@ -102,8 +101,4 @@ void Screen::notifyActivated() {
 void Screen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     messages_->setGeometry(rect());
-}
-
-void pushScreen(Screen* screen) {
-    PhoneWindow::instance()->push(screen);
 }

@@ -3,8 +3,8 @@
 // How a screen of the club app is built
 // -------------------------------------
 // The app is one phone-shaped window (PhoneWindow, 360 x 543) holding a stack of screens. Every
-// screen derives from Screen, declares Q_OBJECT (its class name is what flows see in
-// `expect-screen`) and has one global reference per class, a QPointer that clears itself:
+// screen derives from Screen and declares Q_OBJECT (its class name is what flows see in
+// `expect-screen`):
 //
 //     class TFrmClube : public Screen {
 //         Q_OBJECT
@@ -14,19 +14,18 @@
 //         void onShow() override;      // once, when the screen is first shown
 //         void onActivate() override;  // on opening and whenever the screen above it closes
 //     };
-//     inline QPointer<TFrmClube> FrmClube;
 //
 // The constructor builds the content inside content() (white area under the top bar), sets the
-// title and icon with topBar()->setTitle("Clubes") / setIcon(...), and names every control the
-// design names with setObjectName ("BtnEntrar", "EdtCodigo", "Lista").
+// title and icon with topBar()->setTitle("Clubes") / setIcon(...), and gives every control a
+// flow or a test reaches its objectName ("BtnEntrar", "EdtCodigo", "Lista").
 //
-// Opening: `FrmClube = openScreen<TFrmClube>(this);` (or openScreenByName(this, "TFrmClube") for
-// screens of other folders, see ScreenRegistry.h). The opener owns the new screen; the app never
-// waits for a screen to close.
+// Opening: `openScreen<TFrmClube>(this);` (or openScreenByName(this, "TFrmClube") for screens of
+// other folders, see ScreenRegistry.h). The opener owns the new screen and hands it to the window
+// it sits in (the `opens` signal); the app never waits for a screen to close.
 //
-// Closing: close() runs FechandoFormulario: the screen is hidden at once, the screen beneath
-// becomes the top and is activated again (queued), and a queued action destroys the closed
-// screen after the current event handling. BtnSair calls close() by default.
+// Closing: close() runs FechandoFormulario: the screen is hidden at once and says so (`closing`);
+// the window makes the screen beneath the top and activates it again (queued), and destroys the
+// closed screen after the current event handling. BtnSair calls close() by default.
 //
 // Messages: messages().MessageOk(title, text, [this] { close(); }); MessageYesNo(title, text,
 // procYes, procNo); ShowWait()/HideWait(). Never blocking: what must happen after the answer goes
@@ -50,13 +49,13 @@
 #include <vector>
 
 class BoundList;
-class PhoneWindow;
 
 class Screen : public QWidget {
     Q_OBJECT
 public:
     // The opener owns the screen: destroying the opener destroys the screens it opened that are
-    // still alive. The login screen is the only screen without an opener.
+    // still alive. The login screen is the only screen without an opener. The window a screen is
+    // pushed on becomes its parent.
     explicit Screen(Screen* opener);
     ~Screen() override;
 
@@ -73,6 +72,9 @@ public:
     void close();
     bool isClosing() const { return closing_; }
 
+    // Puts a screen this one created on top of the window this one sits in.
+    void open(Screen* screen);
+
     // Runs `step` after `delayMs` on the GUI thread, unless the screen is closed or destroyed by
     // then. Used for the delayed list load.
     void startExecute(std::function<void()> step, int delayMs = 900);
@@ -84,6 +86,13 @@ public:
     // Called by PhoneWindow.
     void notifyShown();
     void notifyActivated();
+
+signals:
+    // Asks the window to put `screen` on top.
+    void opens(Screen* screen);
+    // The screen leaves the window: closed (hidden now, to be destroyed after the current event
+    // handling) or destroyed without having been closed.
+    void closing(Screen* screen);
 
 protected:
     virtual void onShow() {}
@@ -105,14 +114,10 @@ private:
     int pendingSteps_ = 0;
 };
 
-// Creates a screen of class T owned by `opener`, puts it on top of the phone window, shows and
-// activates it. The caller stores the result in the class's global reference.
-template <class T, class... Args> T* openScreen(Screen* opener, Args&&... args);
-
-void pushScreen(Screen* screen);
-
+// Creates a screen of class T owned by `opener`, puts it on top of the opener's window, shows and
+// activates it.
 template <class T, class... Args> T* openScreen(Screen* opener, Args&&... args) {
     auto* screen = new T(opener, std::forward<Args>(args)...);
-    pushScreen(screen);
+    opener->open(screen);
     return screen;
 }

@@ -34,6 +34,6 @@ Screen* openScreenByName(Screen* opener, const QString& className) {
     if (screen == nullptr) {
         screen = new PlaceholderScreen(opener, className);
     }
-    pushScreen(screen);
+    opener->open(screen);
     return screen;
 }

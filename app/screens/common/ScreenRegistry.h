@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,14 +16,10 @@ void registerScreen(const QString& className, ScreenFactory factory);
 bool isScreenRegistered(const QString& className);
 QStringList registeredScreens();
 
-// Creates, pushes, shows and activates the screen; returns it.
+// Creates the screen owned by `opener` and puts it on top of the opener's window; returns it.
 Screen* openScreenByName(Screen* opener, const QString& className);
 
-// Registers a screen class T with its global reference: the factory stores the new screen there.
-template <class T> void registerScreenClass(const QString& className, QPointer<T>* globalRef) {
-    registerScreen(className, [globalRef](Screen* opener) -> Screen* {
-        auto* screen = new T(opener);
-        *globalRef = screen;
-        return screen;
-    });
+// Registers a screen class T under its class name.
+template <class T> void registerScreenClass(const QString& className) {
+    registerScreen(className, [](Screen* opener) -> Screen* { return new T(opener); });
 }

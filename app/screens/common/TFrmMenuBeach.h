@@ -7,5 +7,3 @@ class TFrmMenuBeach : public SportMenu {
 public:
     explicit TFrmMenuBeach(Screen* opener);
 };
-
-inline QPointer<TFrmMenuBeach> FrmMenuBeach;

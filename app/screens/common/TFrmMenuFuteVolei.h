@@ -7,5 +7,3 @@ class TFrmMenuFuteVolei : public SportMenu {
 public:
     explicit TFrmMenuFuteVolei(Screen* opener);
 };
-
-inline QPointer<TFrmMenuFuteVolei> FrmMenuFuteVolei;

@@ -7,5 +7,3 @@ class TFrmMenuPaddle : public SportMenu {
 public:
     explicit TFrmMenuPaddle(Screen* opener);
 };
-
-inline QPointer<TFrmMenuPaddle> FrmMenuPaddle;

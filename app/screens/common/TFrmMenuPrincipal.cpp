@@ -131,19 +131,19 @@ void TFrmMenuPrincipal::EscolheModalidade(int modalidade) {
     }
     switch (modalidade) {
     case 1:
-        FrmMenuTenis = openScreen<TFrmMenuTenis>(this);
+        openScreen<TFrmMenuTenis>(this);
         break;
     case 2:
-        FrmMenuBeach = openScreen<TFrmMenuBeach>(this);
+        openScreen<TFrmMenuBeach>(this);
         break;
     case 3:
-        FrmMenuVolei = openScreen<TFrmMenuVolei>(this);
+        openScreen<TFrmMenuVolei>(this);
         break;
     case 4:
-        FrmMenuFuteVolei = openScreen<TFrmMenuFuteVolei>(this);
+        openScreen<TFrmMenuFuteVolei>(this);
         break;
     default:
-        FrmMenuPaddle = openScreen<TFrmMenuPaddle>(this);
+        openScreen<TFrmMenuPaddle>(this);
         break;
     }
 }

@@ -23,5 +23,3 @@ private:
     void EscolheModalidade(int modalidade);
     void QuiosqueClick();
 };
-
-inline QPointer<TFrmMenuPrincipal> FrmMenuPrincipal;

@@ -7,5 +7,3 @@ class TFrmMenuTenis : public SportMenu {
 public:
     explicit TFrmMenuTenis(Screen* opener);
 };
-
-inline QPointer<TFrmMenuTenis> FrmMenuTenis;

@@ -7,5 +7,3 @@ class TFrmMenuVolei : public SportMenu {
 public:
     explicit TFrmMenuVolei(Screen* opener);
 };
-
-inline QPointer<TFrmMenuVolei> FrmMenuVolei;

@@ -12,6 +12,15 @@ namespace {
 std::function<void()> terminateHandler;
 
 bool hasEnded = false;
+
+void terminate() {
+    hasEnded = true;
+    if (terminateHandler) {
+        terminateHandler();
+        return;
+    }
+    QCoreApplication::quit();
+}
 } // namespace
 
 void AppEntry::start(ConnectionSettings settings) {
@@ -20,23 +29,14 @@ void AppEntry::start(ConnectionSettings settings) {
     registerAllScreens();
     PhoneWindow* window = PhoneWindow::instance();
     // The login screen first (it must not touch the data module), then the data module.
-    FrmLogin = new TFrmLogin();
+    FrmLogin = new TFrmLogin(terminate);
     DM = new TDM(std::move(settings));
     window->show();
-    pushScreen(FrmLogin);
+    window->push(FrmLogin);
 }
 
 void AppEntry::setTerminateHandler(std::function<void()> handler) {
     terminateHandler = std::move(handler);
-}
-
-void AppEntry::terminate() {
-    hasEnded = true;
-    if (terminateHandler) {
-        terminateHandler();
-        return;
-    }
-    QCoreApplication::quit();
 }
 
 bool AppEntry::ended() {

@@ -21,5 +21,3 @@ private:
     void ConexaoClube();
     void ListaClubesItemClickEx(int index);
 };
-
-inline QPointer<TFrmClube> FrmClube;

@@ -1,6 +1,5 @@
 #include "TFrmLogin.h"
 
-#include "AppEntry.h"
 #include "TFrmClube.h"
 #include "session/ClubeIni.h"
 #include "session/CredentialStore.h"
@@ -19,7 +18,6 @@
 #include <data/TDM.h>
 #include <optional>
 #include <resources/Pictures.h>
-#include <screens/common/PhoneWindow.h>
 #include <screens/common/Photos.h>
 #include <screens/common/TFrmMenuPrincipal.h>
 #include <screens/common/Theme.h>
@@ -56,7 +54,7 @@ QLineEdit* makeEdit(const QString& name, const QString& prompt, QWidget* parent)
 }
 } // namespace
 
-TFrmLogin::TFrmLogin() : Screen(nullptr) {
+TFrmLogin::TFrmLogin(std::function<void()> onEnd) : Screen(nullptr), onEnd_(std::move(onEnd)) {
     // FormCreate: the app posts no notifications, so there is nothing to cancel when it becomes
     // active again; and the data module does not exist yet, so nothing here touches it.
     setWindowTitle(QStringLiteral("Login"));
@@ -215,8 +213,9 @@ void TFrmLogin::Timer1Timer() {
 }
 
 void TFrmLogin::LoginLembradoSeAberto(const QString& code, const QString& password) {
-    // The member may have opened another screen or closed the app while the store answered.
-    if (isClosing() || PhoneWindow::instance()->top() != this) {
+    // The member may have opened another screen (which hides this one) or closed the app while
+    // the store answered.
+    if (isClosing() || isHidden()) {
         return;
     }
     LoginLembrado(code, password);
@@ -308,11 +307,11 @@ void TFrmLogin::ComunicadoEMenu(const std::optional<QString>& comunicado) {
 }
 
 void TFrmLogin::AbreMenuPrincipal() {
-    FrmMenuPrincipal = openScreen<TFrmMenuPrincipal>(this);
+    openScreen<TFrmMenuPrincipal>(this);
 }
 
 void TFrmLogin::BtnConfiguraClick() {
-    FrmClube = openScreen<TFrmClube>(this);
+    openScreen<TFrmClube>(this);
 }
 
 void TFrmLogin::EncerraSistema() {
@@ -321,5 +320,7 @@ void TFrmLogin::EncerraSistema() {
         DM->ConexaoServidor.disconnect();
     }
     ClubeIni::writeBanco(session().BancoClube);
-    AppEntry::terminate();
+    if (onEnd_) {
+        onEnd_();
+    }
 }

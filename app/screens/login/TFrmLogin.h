@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <screens/common/Screen.h>
 
@@ -10,11 +11,11 @@ class QTimer;
 class QToolButton;
 
 // The login screen: the app's main form, at the bottom of the screen stack for the whole run.
-// Closing it ends the program.
+// Closing it ends the program: `onEnd` runs once the connection is closed and Clube.ini written.
 class TFrmLogin : public Screen {
     Q_OBJECT
 public:
-    TFrmLogin();
+    explicit TFrmLogin(std::function<void()> onEnd);
 
     static inline const QString VersaoEsperada = QStringLiteral("1.1.0");
     QString VersaoAplicativo;
@@ -55,7 +56,9 @@ private:
     // Shows the unreachable-server message; the program ends after OK.
     void SemConexao();
 
+    std::function<void()> onEnd_;
     bool firstTickDone_ = false;
 };
 
+// The login screen of the running program (the flow runner and the start benchmark watch it).
 inline QPointer<TFrmLogin> FrmLogin;

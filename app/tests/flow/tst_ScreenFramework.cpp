@@ -25,7 +25,12 @@ protected:
     void onActivate() override { ++activations; }
 };
 
-inline QPointer<TFrmTeste> FrmTeste;
+// The bottom screen of a test, put on the window as the program entry puts the login screen.
+TFrmTeste* openBase() {
+    auto* base = new TFrmTeste(nullptr);
+    PhoneWindow::instance()->push(base);
+    return base;
+}
 
 class ScreenFrameworkTest : public QObject {
     Q_OBJECT
@@ -38,8 +43,18 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void a_screen_belongs_to_no_window_until_it_is_pushed() {
+        PhoneWindow::destroyInstance();
+        auto* screen = new TFrmTeste(nullptr);
+        QVERIFY(PhoneWindow::existing() == nullptr);
+        QVERIFY(screen->parent() == nullptr);
+        PhoneWindow::instance()->push(screen);
+        QCOMPARE(screen->parent(), PhoneWindow::existing());
+        QCOMPARE(PhoneWindow::existing()->top(), screen);
+    }
+
     void closing_hides_at_once_destroys_later_and_activates_the_screen_beneath() {
-        auto* base = openScreen<TFrmTeste>(nullptr);
+        auto* base = openBase();
         QTRY_COMPARE(base->activations, 1);
         auto* opened = openScreen<TFrmTeste>(base);
         QPointer<TFrmTeste> top(opened);
@@ -58,13 +73,11 @@ private slots:
     }
 
     void a_screen_reopened_before_the_queued_destruction_survives_it() {
-        auto* base = openScreen<TFrmTeste>(nullptr);
+        auto* base = openBase();
         auto* firstScreen = openScreen<TFrmTeste>(base);
-        FrmTeste = firstScreen;
         QPointer<TFrmTeste> first(firstScreen);
         firstScreen->close();
         auto* secondScreen = openScreen<TFrmTeste>(base);
-        FrmTeste = secondScreen;
         QPointer<TFrmTeste> second(secondScreen);
         QTRY_VERIFY(first.isNull());
         QVERIFY(!second.isNull());
@@ -72,7 +85,7 @@ private slots:
     }
 
     void the_opener_owns_what_it_opened() {
-        auto* base = openScreen<TFrmTeste>(nullptr);
+        auto* base = openBase();
         auto* middle = openScreen<TFrmTeste>(base);
         QPointer<TFrmTeste> top = openScreen<TFrmTeste>(middle);
         delete middle;
@@ -81,7 +94,7 @@ private slots:
     }
 
     void a_delayed_step_runs_on_a_live_screen_and_never_on_a_closed_one() {
-        auto* base = openScreen<TFrmTeste>(nullptr);
+        auto* base = openBase();
         bool ranLive = false;
         base->startExecute([&] { ranLive = true; }, 20);
         QCOMPARE(base->pendingDelayedSteps(), 1);
@@ -102,7 +115,7 @@ private slots:
     }
 
     void messages_wait_their_turn_and_follow_ups_run_after_the_box_closed() {
-        auto* screen = openScreen<TFrmTeste>(nullptr);
+        auto* screen = openBase();
         MessageDlg& box = screen->messages();
         QStringList log;
         box.MessageOk(QStringLiteral("Atenção !"), QStringLiteral("primeira"), [&] {
@@ -125,7 +138,7 @@ private slots:
     }
 
     void a_follow_up_that_closes_its_screen_drops_the_messages_behind_it() {
-        auto* base = openScreen<TFrmTeste>(nullptr);
+        auto* base = openBase();
         auto* opened = openScreen<TFrmTeste>(base);
         QPointer<TFrmTeste> screen(opened);
         opened->messages().MessageOk(QStringLiteral("Atenção !"), QStringLiteral("fecha"),
@@ -137,10 +150,11 @@ private slots:
     }
 
     void screens_open_by_class_name_or_as_a_placeholder() {
-        auto* base = openScreen<TFrmTeste>(nullptr);
-        registerScreenClass<TFrmTeste>(QStringLiteral("TFrmTeste"), &FrmTeste);
+        auto* base = openBase();
+        registerScreenClass<TFrmTeste>(QStringLiteral("TFrmTeste"));
         Screen* known = openScreenByName(base, QStringLiteral("TFrmTeste"));
-        QCOMPARE(known, FrmTeste.data());
+        QVERIFY(qobject_cast<TFrmTeste*>(known) != nullptr);
+        QCOMPARE(PhoneWindow::instance()->top(), known);
         QCOMPARE(known->screenClass(), QStringLiteral("TFrmTeste"));
         Screen* later = openScreenByName(known, QStringLiteral("TFrmAindaNaoExiste"));
         QCOMPARE(later->screenClass(), QStringLiteral("TFrmAindaNaoExiste"));
