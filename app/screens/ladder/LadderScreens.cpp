@@ -8,12 +8,9 @@
 #include "screens/common/ScreenRegistry.h"
 
 void registerLadderScreens() {
-    registerScreenClass<TFrmDesafiosTenis>(QStringLiteral("TFrmDesafiosTenis"), &FrmDesafiosTenis);
-    registerScreenClass<TFrmRankingTenis>(QStringLiteral("TFrmRankingTenis"), &FrmRankingTenis);
-    registerScreenClass<TFrmMarcarDesafioTenis>(QStringLiteral("TFrmMarcarDesafioTenis"),
-                                                &FrmMarcarDesafioTenis);
-    registerScreenClass<TFrmResultadoTenis>(QStringLiteral("TFrmResultadoTenis"),
-                                            &FrmResultadoTenis);
-    registerScreenClass<TFrmAgendaDesafiosTenis>(QStringLiteral("TFrmAgendaDesafiosTenis"),
-                                                 &FrmAgendaDesafiosTenis);
+    registerScreenClass<TFrmDesafiosTenis>(QStringLiteral("TFrmDesafiosTenis"));
+    registerScreenClass<TFrmRankingTenis>(QStringLiteral("TFrmRankingTenis"));
+    registerScreenClass<TFrmMarcarDesafioTenis>(QStringLiteral("TFrmMarcarDesafioTenis"));
+    registerScreenClass<TFrmResultadoTenis>(QStringLiteral("TFrmResultadoTenis"));
+    registerScreenClass<TFrmAgendaDesafiosTenis>(QStringLiteral("TFrmAgendaDesafiosTenis"));
 }

@@ -2,8 +2,6 @@
 
 #include "screens/common/Screen.h"
 
-#include <QPointer>
-
 class BoundList;
 class ListRow;
 class Query;
@@ -37,5 +35,3 @@ private:
     void listar();
     static void fillRow(ListRow* row, const Query& q, RoundPhotoCache& photos);
 };
-
-inline QPointer<TFrmAgendaDesafiosTenis> FrmAgendaDesafiosTenis;

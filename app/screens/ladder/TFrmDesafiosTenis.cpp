@@ -62,17 +62,17 @@ void TFrmDesafiosTenis::ImgMarcarClick() {
             return;
         }
     }
-    FrmMarcarDesafioTenis = openScreen<TFrmMarcarDesafioTenis>(this);
+    openScreen<TFrmMarcarDesafioTenis>(this);
 }
 
 void TFrmDesafiosTenis::ImgResultadoClick() {
-    FrmResultadoTenis = openScreen<TFrmResultadoTenis>(this);
+    openScreen<TFrmResultadoTenis>(this);
 }
 
 void TFrmDesafiosTenis::ImgRankingClick() {
-    FrmRankingTenis = openScreen<TFrmRankingTenis>(this);
+    openScreen<TFrmRankingTenis>(this);
 }
 
 void TFrmDesafiosTenis::imgAgendaClick() {
-    FrmAgendaDesafiosTenis = openScreen<TFrmAgendaDesafiosTenis>(this);
+    openScreen<TFrmAgendaDesafiosTenis>(this);
 }

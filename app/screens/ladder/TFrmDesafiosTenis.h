@@ -2,8 +2,6 @@
 
 #include "screens/common/Screen.h"
 
-#include <QPointer>
-
 class MenuTile;
 class QLabel;
 
@@ -28,5 +26,3 @@ private:
     void ImgRankingClick();
     void imgAgendaClick();
 };
-
-inline QPointer<TFrmDesafiosTenis> FrmDesafiosTenis;

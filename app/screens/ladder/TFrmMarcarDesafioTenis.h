@@ -3,8 +3,6 @@
 #include "ChallengeService.h"
 #include "screens/common/Screen.h"
 
-#include <QPointer>
-
 class BoundList;
 class ListRow;
 class Query;
@@ -69,5 +67,3 @@ private:
 
     bool openingFailed_ = false;
 };
-
-inline QPointer<TFrmMarcarDesafioTenis> FrmMarcarDesafioTenis;

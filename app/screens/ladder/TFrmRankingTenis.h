@@ -2,8 +2,6 @@
 
 #include "screens/common/Screen.h"
 
-#include <QPointer>
-
 class BoundList;
 class ListRow;
 class Query;
@@ -32,5 +30,3 @@ private:
     void loadRanking();
     static void fillRow(ListRow* row, const Query& q, const QDate& today, RoundPhotoCache& photos);
 };
-
-inline QPointer<TFrmRankingTenis> FrmRankingTenis;

@@ -3,7 +3,6 @@
 #include "ChallengeService.h"
 #include "screens/common/Screen.h"
 
-#include <QPointer>
 #include <array>
 
 class QCheckBox;
@@ -56,5 +55,3 @@ private:
     ChallengeResultEntry loaded_;
     bool loadedOk_ = false;
 };
-
-inline QPointer<TFrmResultadoTenis> FrmResultadoTenis;
