@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/CompletionWindowEvents.h"
 #include "core/QuestionWindowEvents.h"
+#include "core/RemainingFilesWindowEvents.h"
+#include "ui/CompletionWindowModel.h"
 #include "ui/NoticeModel.h"
 #include "ui/QuestionWindowModel.h"
+#include "ui/RemainingFilesWindowModel.h"
+#include "ui/SystemFilesWindowModel.h"
 
 #include <cstdint>
 #include <string>
@@ -39,6 +44,19 @@ public:
     // Returns only if the events let it close without ending the process.
     virtual void RunQuestionWindow(const QuestionWindowModel& window,
                                    QuestionWindowEvents& events) = 0;
+
+    // Shows SysBackupFiles modally over the question window; returns RestoreSystemFiles.
+    [[nodiscard]] virtual bool ShowSysBackupFiles(const SystemFilesWindowModel& window) = 0;
+
+    // Shows UninstallRemainingFiles modally (over the question window when it is up); its Yes
+    // button asks the events. Returns RemoveFiles.
+    [[nodiscard]] virtual bool ShowRemainingFiles(const RemainingFilesWindowModel& window,
+                                                  RemainingFilesWindowEvents& events) = 0;
+
+    // Hides the question window and shows UninstallComplete modally; calls the events for its
+    // buttons and close box. Returns only if the events do not end the process.
+    virtual void RunCompletionWindow(const CompletionWindowModel& window,
+                                     CompletionWindowEvents& events) = 0;
 };
 
 } // namespace ombrix

@@ -35,6 +35,8 @@ struct LaunchOutcome {
 
 using MutexHandle = std::uintptr_t;
 
+enum class PrivilegeChange { Enable, Disable };
+
 // Processes, the program's own resources and the end of the process. One area of WindowsSystem.
 class ProcessControl {
 public:
@@ -52,6 +54,16 @@ public:
 
     // Waits for the given time while keeping windows responsive.
     virtual void Wait(std::uint32_t milliseconds) = 0;
+
+    // FindExecutableW: the program that opens the document; fails with its result (2, 3, 5, 8,
+    // 31 ...) when there is none.
+    virtual Result<std::u16string> AssociatedProgram(const std::u16string& document) = 0;
+
+    // Enables or disables a privilege ("SeShutdownPrivilege" ...) in the process token
+    // (AdjustTokenPrivileges); fails with 1300 when the account does not hold it.
+    virtual Status AdjustPrivilege(const std::u16string& name, PrivilegeChange change) = 0;
+    // ExitWindowsEx(EWX_REBOOT, 0): restarts the computer once every program has ended.
+    virtual Status RestartSystem() = 0;
 
     // ExitProcess. Only ExitUninstaller calls it.
     [[noreturn]] virtual void ExitProcess(std::uint32_t code) = 0;

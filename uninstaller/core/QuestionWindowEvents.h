@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/UninstallProgress.h"
+
 #include <string>
 
 namespace ombrix {
 
-// What the question window can still be told once the uninstall runs inside it.
-class QuestionWindowControl {
+// What the question window can still be told once the uninstall runs inside it. It also shows
+// how far the removal is (Report: a bar under the label), which keeps it responsive.
+class QuestionWindowControl : public UninstallProgress {
 public:
-    virtual ~QuestionWindowControl() = default;
+    ~QuestionWindowControl() override = default;
     // The label shows the text (message 19) and both buttons disappear.
     virtual void ShowWorking(const std::u16string& label) = 0;
 };

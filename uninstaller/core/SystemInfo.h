@@ -17,6 +17,13 @@ struct WindowsVersion {
     bool operator==(const WindowsVersion&) const = default;
 };
 
+// InternetGetConnectedState: whether it reports a connection, and its flags (0x01 modem, 0x02
+// LAN, 0x04 proxy, 0x20 offline mode ...).
+struct InternetState {
+    bool connected = false;
+    std::uint32_t flags = 0;
+};
+
 struct FontSmoothingSetting {
     bool enabled = false;   // SPI_GETFONTSMOOTHING
     std::uint32_t type = 0; // SPI_GETFONTSMOOTHINGTYPE: 2 = ClearType
@@ -55,6 +62,12 @@ public:
     // Unpredictable bytes from the system's generator (BCryptGenRandom or RtlGenRandom): the
     // name of the launcher's private folder for its working copy.
     virtual Result<std::vector<std::uint8_t>> SecureRandomBytes(std::size_t count) = 0;
+
+    // InternetGetConnectedState (wininet); no connection when it cannot be asked.
+    virtual InternetState InternetConnectedState() = 0;
+    // IsNetworkAlive (sensapi): its flags (1 LAN, 2 WAN, 4 AOL); fails when no network is alive
+    // or it cannot be asked.
+    virtual Result<std::uint32_t> NetworkAliveFlags() = 0;
 };
 
 } // namespace ombrix

@@ -10,6 +10,18 @@ void DispatchWithNavigation(MSG& message) {
     DispatchMessageW(&message);
 }
 
+bool PumpPendingMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        DispatchWithNavigation(message);
+    }
+    return true;
+}
+
 void WaitPumping(HANDLE object, DWORD milliseconds) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -27,14 +39,8 @@ void WaitPumping(HANDLE object, DWORD milliseconds) {
             return;
         if (woke == WAIT_FAILED)
             return;
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam));
-                return;
-            }
-            DispatchWithNavigation(message);
-        }
+        if (!PumpPendingMessages())
+            return;
     }
 }
 

@@ -8,6 +8,10 @@ namespace ombrix::win32 {
 // working: messages that arrive meanwhile are dispatched.
 void WaitPumping(HANDLE object, DWORD milliseconds);
 
+// Dispatches the messages that are waiting, and returns at once when there are none. A quit
+// message stays queued for the loop that ends on it; false when one came.
+bool PumpPendingMessages();
+
 // Dispatches one message, letting the window of its dialog handle keyboard navigation.
 void DispatchWithNavigation(MSG& message);
 

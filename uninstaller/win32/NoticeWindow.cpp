@@ -1,9 +1,7 @@
 #include "win32/NoticeWindow.h"
 
-#include "ui/FontSelection.h"
 #include "ui/Notice.h"
 #include "win32/ControlIds.h"
-#include "win32/MessagePump.h"
 #include "win32/WideText.h"
 
 namespace ombrix::win32 {
@@ -28,22 +26,7 @@ constexpr int kButtonIds[3] = {ControlIds::cmdBtn1, ControlIds::cmdBtn2, Control
 NoticeWindow::NoticeWindow(HINSTANCE instance, const NoticeModel& model)
     : RoleWindow(instance, L"Notice2", model.look), model_(model) {}
 
-int NoticeWindow::LabelHeight(HWND label, int width) const {
-    HDC dc = GetDC(label);
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
-    const std::wstring text = Wide(model_.text);
-    RECT box{0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
-    return box.bottom - box.top;
-}
-
 void NoticeWindow::Build(HWND owner) {
-    // Owned by the question window, or by nothing: a notice never has a taskbar button of its
-    // own, so an owner-less one gets a hidden owner.
     if (!Create(Wide(model_.title), kClientWidth, kClientHeight, owner, InTaskbar::No))
         return;
     const bool question = model_.picture == NoticePicture::Question;
@@ -55,12 +38,10 @@ void NoticeWindow::Build(HWND owner) {
 
     HWND label = AddLabel(ControlIds::Label1, Wide(model_.text),
                           {kLabelLeft, kNoticeLabelTop, kLabelWidth, 255}, OnBand::Yes);
-    auto labelFont = std::make_unique<WindowFont>(label, FontWeight::Normal);
-    ApplyFont(*labelFont, model_.labelFont);
-    fonts_.push_back(std::move(labelFont));
+    SetFont(label, model_.labelFont);
 
     // The label grows to fit its text; band, buttons and window follow (LayoutNotice).
-    const int labelHeight = Twips(LabelHeight(label, Px(kLabelWidth)));
+    const int labelHeight = TextHeight(label, kLabelWidth);
     const NoticeLayout layout = LayoutNotice(kNoticeLabelTop, labelHeight, kNoticeButtonHeight);
     Move(label, {kLabelLeft, kNoticeLabelTop, kLabelWidth, labelHeight});
     SetBand({kBandLeft, kBandTop, kBandWidth, layout.bandHeight});
@@ -70,67 +51,29 @@ void NoticeWindow::Build(HWND owner) {
         buttons_[i] =
             AddButton(kButtonIds[i], Wide(button.text),
                       {kButtonLefts[i], layout.buttonTop, kButtonWidth, kNoticeButtonHeight});
-        auto font = std::make_unique<WindowFont>(buttons_[i], button.bold ? FontWeight::Bold
-                                                                          : FontWeight::Normal);
-        ApplyFont(*font, model_.buttonFont);
-        fonts_.push_back(std::move(font));
+        SetFont(buttons_[i], model_.buttonFont,
+                button.bold ? FontWeight::Bold : FontWeight::Normal);
         if (button.visible)
             ShowWindow(buttons_[i], SW_SHOWNA);
     }
-    if (model_.defaultButton >= 1 && model_.defaultButton <= 3) {
-        HWND button = buttons_[model_.defaultButton - 1];
-        SetDefaultButton(kButtonIds[model_.defaultButton - 1]);
-        SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    }
+    if (model_.defaultButton >= 1 && model_.defaultButton <= 3)
+        SetDefaultButton(buttons_[model_.defaultButton - 1]);
+    // A Yes/No notice without Cancel is answered with its buttons only; its close box says so.
+    if (!CloseBoxResult(model_).has_value())
+        EnableMenuItem(GetSystemMenu(window_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     SetOuterHeight(layout.windowHeight);
     CentreOnScreen();
 }
 
 int NoticeWindow::ShowModal(HWND owner) {
-    HWND hiddenOwner = nullptr;
-    if (owner == nullptr) {
-        hiddenOwner = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0,
-                                      nullptr, nullptr, instance_, nullptr);
-    }
-    Build(owner != nullptr ? owner : hiddenOwner);
-    if (window_ == nullptr) {
-        if (hiddenOwner != nullptr)
-            DestroyWindow(hiddenOwner);
+    // Owned by the window it answers for, or by nothing: a notice never has a taskbar button of
+    // its own.
+    Build(ModalOwner(owner));
+    if (window_ == nullptr)
         return kResultCancel;
-    }
-    const bool disableOwner = owner != nullptr && IsWindowEnabled(owner);
-    if (disableOwner)
-        EnableWindow(owner, FALSE);
-    ShowWindow(window_, SW_SHOWNORMAL);
-    SetForegroundWindow(window_);
-    HWND focus = model_.defaultButton >= 1 && model_.defaultButton <= 3
-                     ? buttons_[model_.defaultButton - 1]
-                     : buttons_[0];
-    if (focus != nullptr && IsWindowVisible(focus))
-        SetFocus(focus);
-
-    MSG message;
-    while (!done_) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (got < 0)
-            break;
-        DispatchWithNavigation(message);
-    }
-    if (disableOwner)
-        EnableWindow(owner, TRUE);
-    if (window_ != nullptr) {
-        HWND closing = window_;
-        window_ = nullptr;
-        DestroyWindow(closing);
-    }
-    if (hiddenOwner != nullptr)
-        DestroyWindow(hiddenOwner);
-    if (owner != nullptr)
-        SetForegroundWindow(owner);
+    const int focus =
+        model_.defaultButton >= 1 && model_.defaultButton <= 3 ? model_.defaultButton - 1 : 0;
+    RunModal(ModalOwner(owner), buttons_[focus]);
     return result_;
 }
 
@@ -138,7 +81,7 @@ void NoticeWindow::OnCommand(int id) {
     for (int i = 0; i < 3; ++i) {
         if (kButtonIds[i] == id && model_.buttons[static_cast<std::size_t>(i)].visible) {
             result_ = model_.buttons[static_cast<std::size_t>(i)].result;
-            done_ = true;
+            EndModal();
             return;
         }
     }
@@ -149,7 +92,7 @@ void NoticeWindow::OnCloseBox() {
     if (!result.has_value())
         return; // a Yes/No notice without Cancel is answered with its buttons only
     result_ = *result;
-    done_ = true;
+    EndModal();
 }
 
 } // namespace ombrix::win32

@@ -2,10 +2,6 @@
 
 #include "ui/NoticeModel.h"
 #include "win32/RoleWindow.h"
-#include "win32/WindowFont.h"
-
-#include <memory>
-#include <vector>
 
 namespace ombrix::win32 {
 
@@ -21,17 +17,13 @@ public:
 protected:
     void OnCommand(int id) override;
     void OnCloseBox() override;
-    void OnDestroyed() override { done_ = true; }
 
 private:
     void Build(HWND owner);
-    int LabelHeight(HWND label, int width) const;
 
     const NoticeModel& model_;
-    std::vector<std::unique_ptr<WindowFont>> fonts_;
     HWND buttons_[3] = {};
     int result_ = 0;
-    bool done_ = false;
 };
 
 } // namespace ombrix::win32

@@ -1,9 +1,10 @@
 #include "win32/QuestionWindow.h"
 
-#include "ui/FontSelection.h"
 #include "win32/ControlIds.h"
 #include "win32/MessagePump.h"
 #include "win32/WideText.h"
+
+#include <commctrl.h>
 
 namespace ombrix::win32 {
 
@@ -17,6 +18,9 @@ constexpr TwipsRect kLabel{1080, 120, 5490, 855};
 constexpr TwipsRect kYes{3120, 1200, 1695, 450};
 constexpr TwipsRect kNo{4920, 1200, 1695, 450};
 constexpr TwipsRect kBand{0, 0, 6735, 1095};
+// While the uninstall runs: "Please wait..." over a bar that shows how far it is.
+constexpr TwipsRect kWorkingLabel{1080, 120, 5490, 480};
+constexpr TwipsRect kProgress{1080, 660, 5490, 270};
 
 } // namespace
 
@@ -34,11 +38,9 @@ void QuestionWindow::Run(const std::function<void(HWND)>& created) {
     label_ = AddLabel(ControlIds::lblUninstallTitle, Wide(model_.label), kLabel, OnBand::Yes);
     yes_ = AddButton(ControlIds::cmdUninstallYes, Wide(model_.yesText), kYes);
     no_ = AddButton(ControlIds::cmdUninstallNo, Wide(model_.noText), kNo);
-    for (HWND control : {label_, yes_, no_}) {
-        auto font = std::make_unique<WindowFont>(control, FontWeight::Normal);
-        ApplyFont(*font, control == label_ ? model_.labelFont : model_.buttonFont);
-        fonts_.push_back(std::move(font));
-    }
+    SetFont(label_, model_.labelFont);
+    SetFont(yes_, model_.buttonFont);
+    SetFont(no_, model_.buttonFont);
     ShowWindow(yes_, SW_SHOWNA);
     ShowWindow(no_, SW_SHOWNA);
     CentreOnScreen();
@@ -66,7 +68,27 @@ void QuestionWindow::ShowWorking(const std::u16string& label) {
     SetWindowTextW(label_, Wide(label).c_str());
     ShowWindow(yes_, SW_HIDE);
     ShowWindow(no_, SW_HIDE);
+    if (progress_ == nullptr) {
+        Move(label_, kWorkingLabel);
+        progress_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_SMOOTH,
+                                    Px(kProgress.left), Px(kProgress.top), Px(kProgress.width),
+                                    Px(kProgress.height), window_, nullptr, instance_, nullptr);
+        SendMessageW(progress_, PBM_SETRANGE32, 0, ProgressPosition::kRange);
+    }
     UpdateWindow(window_);
+}
+
+void QuestionWindow::Report(const ProgressCounts& counts) {
+    if (window_ == nullptr)
+        return;
+    const int before = position_.Position();
+    if (position_.Update(counts) != before && progress_ != nullptr) {
+        SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(position_.Position()), 0);
+        UpdateWindow(progress_);
+    }
+    // The engine works on this thread: whatever the window has been asked meanwhile (paint,
+    // move, the close box) is done now, without waiting for anything.
+    (void)PumpPendingMessages();
 }
 
 void QuestionWindow::OnCommand(int id) {

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/QuestionWindowEvents.h"
+#include "ui/ProgressPosition.h"
 #include "ui/QuestionWindowModel.h"
 #include "win32/RoleWindow.h"
-#include "win32/WindowFont.h"
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace ombrix::win32 {
 
@@ -22,6 +20,7 @@ public:
     void Run(const std::function<void(HWND)>& created);
 
     void ShowWorking(const std::u16string& label) override;
+    void Report(const ProgressCounts& counts) override;
 
 protected:
     void OnCommand(int id) override;
@@ -32,10 +31,11 @@ protected:
 private:
     const QuestionWindowModel& model_;
     QuestionWindowEvents& events_;
-    std::vector<std::unique_ptr<WindowFont>> fonts_;
     HWND label_ = nullptr;
     HWND yes_ = nullptr;
     HWND no_ = nullptr;
+    HWND progress_ = nullptr;
+    ProgressPosition position_;
     bool done_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "win32/RoleWindow.h"
 
+#include "ui/FontSelection.h"
+#include "win32/MessagePump.h"
+
 namespace ombrix::win32 {
 
 namespace {
@@ -30,6 +33,8 @@ RoleWindow::RoleWindow(HINSTANCE instance, const wchar_t* role, WindowLook look)
 RoleWindow::~RoleWindow() {
     if (window_ != nullptr)
         DestroyWindow(window_);
+    if (hiddenOwner_ != nullptr)
+        DestroyWindow(hiddenOwner_);
 }
 
 bool RoleWindow::Create(const std::wstring& title, int clientWidth, int clientHeight, HWND owner,
@@ -48,10 +53,13 @@ bool RoleWindow::Create(const std::wstring& title, int clientWidth, int clientHe
 }
 
 HWND RoleWindow::AddLabel(int id, const std::wstring& text, const TwipsRect& at, OnBand band) {
+    // A label never paints over a button it touches: buttons stay above labels.
     HWND label = CreateWindowExW(
-        0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
+        0, L"STATIC", text.c_str(),
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
         Px(at.left), Px(at.top), Px(at.width), Px(at.height), window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    SetWindowPos(label, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetPropW(label, L"OmbrixOnBand", reinterpret_cast<HANDLE>(band == OnBand::Yes ? 1 : 0));
     return label;
 }
@@ -61,6 +69,20 @@ HWND RoleWindow::AddButton(int id, const std::wstring& text, const TwipsRect& at
                            WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, Px(at.left),
                            Px(at.top), Px(at.width), Px(at.height), window_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+}
+
+HWND RoleWindow::AddReadOnlyTextBox(int id, const std::wstring& text, const TwipsRect& at) {
+    HWND box =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL |
+                            ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                        Px(at.left), Px(at.top), Px(at.width), Px(at.height), window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    // No limit below what the list can hold (the default is 32,767 characters).
+    SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
+    SetWindowTextW(box, text.c_str());
+    SendMessageW(box, EM_SETREADONLY, TRUE, 0);
+    return box;
 }
 
 void RoleWindow::SetPicture(const wchar_t* type, int resourceId, int controlId,
@@ -74,11 +96,106 @@ void RoleWindow::SetPicture(const wchar_t* type, int resourceId, int controlId,
     SetPropW(picture, L"OmbrixOnBand", reinterpret_cast<HANDLE>(1));
 }
 
+void RoleWindow::SetDefaultButton(HWND button) {
+    defaultButton_ = GetDlgCtrlID(button);
+    SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+void RoleWindow::SetFont(HWND control, const FontChoice& font, FontWeight weight) {
+    auto target = std::make_unique<WindowFont>(control, weight);
+    ApplyFont(*target, font);
+    fonts_.push_back(std::move(target));
+}
+
 void RoleWindow::SetOuterHeight(int twips) {
     RECT frame{};
     GetWindowRect(window_, &frame);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, Px(twips),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void RoleWindow::SetClientHeight(int twips) {
+    RECT client{0, 0, 0, Px(twips)};
+    AdjustWindowRectEx(&client, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    SetOuterHeight(Twips(client.bottom - client.top));
+}
+
+void RoleWindow::CentreOn(HWND owner) {
+    RECT over{};
+    if (owner == nullptr || !IsWindowVisible(owner) || !GetWindowRect(owner, &over)) {
+        CentreOnScreen();
+        return;
+    }
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window_, nullptr, over.left + (over.right - over.left - width) / 2,
+                 over.top + (over.bottom - over.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int RoleWindow::TextHeight(HWND control, int widthTwips) const {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT box{0, 0, Px(widthTwips), 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return Twips(box.bottom - box.top);
+}
+
+HWND RoleWindow::ModalOwner(HWND owner) {
+    if (owner != nullptr)
+        return owner;
+    if (hiddenOwner_ == nullptr)
+        hiddenOwner_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0,
+                                       nullptr, nullptr, instance_, nullptr);
+    return hiddenOwner_;
+}
+
+void RoleWindow::RunModal(HWND owner, HWND focus) {
+    if (window_ == nullptr)
+        return;
+    const bool disableOwner = owner != nullptr && owner != hiddenOwner_ && IsWindowEnabled(owner);
+    if (disableOwner)
+        EnableWindow(owner, FALSE);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
+    if (focus != nullptr && IsWindowVisible(focus))
+        SetFocus(focus);
+
+    modalDone_ = false;
+    HWND below = topModal_;
+    topModal_ = window_;
+    MSG message;
+    while (!modalDone_) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got < 0)
+            break;
+        DispatchWithNavigation(message);
+    }
+    topModal_ = below;
+    // The owner takes input again before this window goes, so that Windows hands it the focus.
+    if (disableOwner)
+        EnableWindow(owner, TRUE);
+    if (window_ != nullptr) {
+        HWND closing = window_;
+        window_ = nullptr;
+        DestroyWindow(closing);
+    }
+    if (owner != nullptr && owner != hiddenOwner_ && IsWindowVisible(owner))
+        SetForegroundWindow(owner);
 }
 
 void RoleWindow::CentreOnScreen() {
@@ -131,6 +248,14 @@ LRESULT RoleWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (Modern() && GetPropW(control, L"OmbrixOnBand") != nullptr) {
             SetBkColor(dc, RGB(255, 255, 255));
             return reinterpret_cast<LRESULT>(white_);
+        }
+        wchar_t className[16] = {};
+        GetClassNameW(control, className, 16);
+        if (CompareStringOrdinal(className, -1, L"EDIT", -1, TRUE) == CSTR_EQUAL) {
+            // A read-only text box keeps the look of a text box: its list stays easy to read.
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         }
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ui/FontChoice.h"
 #include "ui/NoticeModel.h"
 #include "win32/PngPicture.h"
+#include "win32/WindowFont.h"
 #include "win32/WindowsHeaders.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ombrix::win32 {
 
@@ -38,6 +41,9 @@ public:
     virtual ~RoleWindow();
 
     [[nodiscard]] HWND Handle() const { return window_; }
+    // The modal window shown last that is still up, or none: the owner of whatever the program
+    // shows next.
+    [[nodiscard]] static HWND TopModal() { return topModal_; }
 
 protected:
     // Creates the window with this client size (twips), hidden.
@@ -45,18 +51,35 @@ protected:
                               HWND owner, InTaskbar taskbar);
     HWND AddLabel(int id, const std::wstring& text, const TwipsRect& at, OnBand band);
     HWND AddButton(int id, const std::wstring& text, const TwipsRect& at);
+    // A multi-line text box with both scroll bars, read-only once it holds the text.
+    HWND AddReadOnlyTextBox(int id, const std::wstring& text, const TwipsRect& at);
     void SetPicture(const wchar_t* type, int resourceId, int controlId, const TwipsRect& at);
     void SetBand(const TwipsRect& band) { band_ = band; }
-    void SetDefaultButton(int id) { defaultButton_ = id; }
+    // Enter presses this button; it is drawn as the default one.
+    void SetDefaultButton(HWND button);
+    // The language's font for the control (ApplyFont); the window keeps the font object.
+    void SetFont(HWND control, const FontChoice& font, FontWeight weight = FontWeight::Normal);
     void SetOuterHeight(int twips);
+    void SetClientHeight(int twips);
     void CentreOnScreen();
+    void CentreOn(HWND owner);
     void Move(HWND control, const TwipsRect& at);
+    // Height in twips that the control's text takes with its font, wrapped at its width.
+    [[nodiscard]] int TextHeight(HWND control, int widthTwips) const;
 
+    // Shows the window over its owner, which takes no input meanwhile, and works messages off
+    // until EndModal; then the window is destroyed and the owner comes back to the front. An
+    // owner-less window gets a hidden owner, so that it has no taskbar button of its own.
+    // focus: the control that has the keyboard first.
+    void RunModal(HWND owner, HWND focus);
+    void EndModal() { modalDone_ = true; }
+    // The window RunModal will show over: the owner, or a hidden one made for the purpose.
+    [[nodiscard]] HWND ModalOwner(HWND owner);
     virtual void OnCommand(int id) = 0;
     virtual void OnCloseBox() = 0;
     // Windows ends the session.
     virtual void OnEndSession() {}
-    virtual void OnDestroyed() {}
+    virtual void OnDestroyed() { EndModal(); }
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -67,12 +90,17 @@ private:
     void Paint(HDC dc);
     [[nodiscard]] bool Modern() const { return look_ == WindowLook::Modern; }
 
+    static inline HWND topModal_ = nullptr; // the window thread is the only one with windows
+
     const wchar_t* role_;
     WindowLook look_;
     TwipsRect band_;
     int defaultButton_ = 0;
     int pictureId_ = 0;
+    bool modalDone_ = false;
+    HWND hiddenOwner_ = nullptr;
     std::unique_ptr<PngPicture> picture_;
+    std::vector<std::unique_ptr<WindowFont>> fonts_;
     HBRUSH white_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
 };
 

@@ -1,7 +1,10 @@
 #include "win32/Win32Dialogs.h"
 
+#include "win32/CompletionWindow.h"
 #include "win32/NoticeWindow.h"
 #include "win32/QuestionWindow.h"
+#include "win32/RemainingFilesWindow.h"
+#include "win32/SystemFilesWindow.h"
 #include "win32/Win32Calls.h"
 
 #include <commctrl.h>
@@ -41,8 +44,34 @@ int Win32Dialogs::ShowNotice(const NoticeModel& notice) {
 void Win32Dialogs::RunQuestionWindow(const QuestionWindowModel& model,
                                      QuestionWindowEvents& events) {
     QuestionWindow window(instance_, model, events);
-    window.Run([this](HWND handle) { owner_.Set(handle); });
+    window.Run([this](HWND handle) {
+        question_ = handle;
+        owner_.Set(handle);
+    });
+    question_ = nullptr;
     owner_.Set(nullptr);
+}
+
+bool Win32Dialogs::ShowSysBackupFiles(const SystemFilesWindowModel& model) {
+    SystemFilesWindow window(instance_, model);
+    return window.Ask(owner_.Get());
+}
+
+bool Win32Dialogs::ShowRemainingFiles(const RemainingFilesWindowModel& model,
+                                      RemainingFilesWindowEvents& events) {
+    RemainingFilesWindow window(instance_, model, events);
+    return window.Ask(owner_.Get());
+}
+
+void Win32Dialogs::RunCompletionWindow(const CompletionWindowModel& model,
+                                       CompletionWindowEvents& events) {
+    // The question window has done its part; the completion window stands alone, with a
+    // taskbar button of its own, and owns what follows (the shell's start of the address).
+    if (question_ != nullptr)
+        ShowWindow(question_, SW_HIDE);
+    owner_.Set(nullptr);
+    CompletionWindow window(instance_, model, events);
+    window.Run();
 }
 
 } // namespace ombrix::win32

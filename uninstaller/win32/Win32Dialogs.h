@@ -18,10 +18,16 @@ public:
     int ShowNotice(const NoticeModel& notice) override;
     void RunQuestionWindow(const QuestionWindowModel& window,
                            QuestionWindowEvents& events) override;
+    bool ShowSysBackupFiles(const SystemFilesWindowModel& window) override;
+    bool ShowRemainingFiles(const RemainingFilesWindowModel& window,
+                            RemainingFilesWindowEvents& events) override;
+    void RunCompletionWindow(const CompletionWindowModel& window,
+                             CompletionWindowEvents& events) override;
 
 private:
     HINSTANCE instance_;
-    OwnerWindow& owner_; // the question window while it runs
+    OwnerWindow& owner_;
+    HWND question_ = nullptr; // the question window while it runs
 };
 
 } // namespace ombrix::win32

@@ -87,6 +87,38 @@ void Win32ProcessControl::Wait(std::uint32_t milliseconds) {
     WaitPumping(nullptr, milliseconds);
 }
 
+Result<std::u16string> Win32ProcessControl::AssociatedProgram(const std::u16string& document) {
+    wchar_t program[MAX_PATH] = {};
+    const auto found =
+        reinterpret_cast<INT_PTR>(FindExecutableW(WidePtr(document), nullptr, program));
+    if (found <= 32)
+        return Result<std::u16string>::Failure(static_cast<std::uint32_t>(found));
+    return Utf16(program);
+}
+
+Status Win32ProcessControl::AdjustPrivilege(const std::u16string& name, PrivilegeChange change) {
+    HANDLE rawToken = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &rawToken))
+        return LastError();
+    UniqueHandle token(rawToken);
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    if (!LookupPrivilegeValueW(nullptr, WidePtr(name), &privileges.Privileges[0].Luid))
+        return LastError();
+    privileges.Privileges[0].Attributes =
+        change == PrivilegeChange::Enable ? SE_PRIVILEGE_ENABLED : 0;
+    if (!AdjustTokenPrivileges(token.Get(), FALSE, &privileges, sizeof(privileges), nullptr,
+                               nullptr))
+        return LastError();
+    // Success with ERROR_NOT_ALL_ASSIGNED: the account does not hold the privilege.
+    const DWORD error = GetLastError();
+    return error == ERROR_SUCCESS ? Status::Success() : Status::Failure(error);
+}
+
+Status Win32ProcessControl::RestartSystem() {
+    return FromBool(ExitWindowsEx(EWX_REBOOT, 0));
+}
+
 void Win32ProcessControl::ExitProcess(std::uint32_t code) {
     ::ExitProcess(code);
 }

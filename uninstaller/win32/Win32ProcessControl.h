@@ -17,6 +17,9 @@ public:
     Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
     void Wait(std::uint32_t milliseconds) override;
+    Result<std::u16string> AssociatedProgram(const std::u16string& document) override;
+    Status AdjustPrivilege(const std::u16string& name, PrivilegeChange change) override;
+    Status RestartSystem() override;
     [[noreturn]] void ExitProcess(std::uint32_t code) override;
 
 private:

@@ -190,4 +190,39 @@ Result<std::vector<std::uint8_t>> Win32SystemInfo::SecureRandomBytes(std::size_t
     return bytes;
 }
 
+namespace {
+
+// A system library's function, looked up by name: the program imports nothing beyond the
+// system's known set, and the library comes from the system folder only.
+template <typename Function> Function SystemFunction(const wchar_t* library, const char* name) {
+    HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module == nullptr)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+} // namespace
+
+InternetState Win32SystemInfo::InternetConnectedState() {
+    using ConnectedState = BOOL(WINAPI*)(DWORD*, DWORD);
+    static const auto ask =
+        SystemFunction<ConnectedState>(L"wininet.dll", "InternetGetConnectedState");
+    if (ask == nullptr)
+        return {};
+    DWORD flags = 0;
+    const bool connected = ask(&flags, 0) != FALSE;
+    return {connected, flags};
+}
+
+Result<std::uint32_t> Win32SystemInfo::NetworkAliveFlags() {
+    using NetworkAlive = BOOL(WINAPI*)(DWORD*);
+    static const auto ask = SystemFunction<NetworkAlive>(L"sensapi.dll", "IsNetworkAlive");
+    if (ask == nullptr)
+        return Result<std::uint32_t>::Failure(ERROR_PROC_NOT_FOUND);
+    DWORD flags = 0;
+    if (!ask(&flags))
+        return Result<std::uint32_t>::Failure(GetLastError());
+    return static_cast<std::uint32_t>(flags);
+}
+
 } // namespace ombrix::win32

@@ -25,6 +25,8 @@ public:
     Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) override;
     std::uint32_t TickCount() override;
     Result<std::vector<std::uint8_t>> SecureRandomBytes(std::size_t count) override;
+    InternetState InternetConnectedState() override;
+    Result<std::uint32_t> NetworkAliveFlags() override;
 };
 
 } // namespace ombrix::win32

@@ -93,11 +93,17 @@ std::string HelperReport(const std::string& output) {
     return error + (windows.empty() ? "; no windows" : "; windows: " + windows);
 }
 
+struct ControlState {
+    std::string text;
+    bool visible = false;
+    bool enabled = false;
+};
+
 // Texts of one window as the press helper printed them.
 struct WindowTexts {
     std::string title;
-    std::map<std::string, std::string> controls; // by control name
-    std::vector<std::string> staticTexts;        // message box texts
+    std::map<std::string, ControlState> controls; // by control name
+    std::vector<std::string> staticTexts;         // message box texts
 };
 
 WindowTexts ParseTexts(const std::string& output) {
@@ -108,10 +114,11 @@ WindowTexts ParseTexts(const std::string& output) {
         const std::vector<std::string> fields = SplitTabs(WithoutCr(line));
         if (fields[0] == "title" && fields.size() > 1)
             texts.title = WithoutCr(Unescape(fields[1]));
-        if (fields[0] == "control" && fields.size() > 4) {
-            const std::string text = WithoutCr(Unescape(fields[4]));
-            texts.controls[fields[1]] = text;
-            if (Lower(fields[3]) == "static" && !text.empty())
+        // control, name, visible|hidden, enabled|disabled, class, text
+        if (fields[0] == "control" && fields.size() > 5) {
+            const std::string text = WithoutCr(Unescape(fields[5]));
+            texts.controls[fields[1]] = {text, fields[2] == "visible", fields[3] == "enabled"};
+            if (Lower(fields[4]) == "static" && !text.empty())
                 texts.staticTexts.push_back(text);
         }
     }
@@ -426,15 +433,32 @@ private:
                          result.finished ? HelperReport(result.output) : EndedNote());
                 for (const std::string& text : ParseTexts(result.output).staticTexts)
                     messages_.push_back(text);
+            } else if (what == "close" && w.size() == 2) {
+                const RunResult result = PressHelper(line, {"close", w[1]});
+                if (!result.finished || result.exitCode != 0)
+                    Fail("dialogs", line.number, "window " + w[1] + " to close",
+                         result.finished ? HelperReport(result.output) : EndedNote());
+                Record(w[1], ParseTexts(result.output));
             } else if ((what == "expect-title" && w.size() == 3) ||
                        (what == "expect-label" && w.size() == 4)) {
                 ExpectText(line);
+            } else if ((what == "expect-hidden" || what == "expect-disabled") && w.size() == 3) {
+                ExpectState(line);
             } else if (what == "shot" && w.size() == 2) {
                 Shot(line, w[1]);
             } else {
                 Fail("dialogs", line.number, "a dialog step", Joined(w));
             }
         }
+    }
+
+    // The window's title and controls as they are now (also while a notice stands in front).
+    WindowTexts ReadWindow(const CaseLine& line, const std::string& window) {
+        const RunResult result = PressHelper(line, {"title", window});
+        if (!result.finished || result.exitCode != 0)
+            Fail("dialogs", line.number, "window " + window,
+                 result.finished ? HelperReport(result.output) : EndedNote());
+        return ParseTexts(result.output);
     }
 
     // A window's title or a control's text. A text may still change right after a press (the
@@ -447,16 +471,12 @@ private:
         const std::string what = title ? "title" : w[2];
         const auto deadline = std::chrono::steady_clock::now() + kTextSettles;
         for (;;) {
-            const RunResult result = PressHelper(line, {"title", w[1]});
-            if (!result.finished || result.exitCode != 0)
-                Fail("dialogs", line.number, "window " + w[1],
-                     result.finished ? HelperReport(result.output) : EndedNote());
-            const WindowTexts texts = ParseTexts(result.output);
+            const WindowTexts texts = ReadWindow(line, w[1]);
             const auto control = texts.controls.find(w.size() == 4 ? w[2] : "");
             if (!title && control == texts.controls.end())
                 Fail("dialogs", line.number, what + " " + Quoted(expected),
                      "no control " + w[2] + " in " + w[1]);
-            const std::string shown = title ? texts.title : control->second;
+            const std::string shown = title ? texts.title : control->second.text;
             if (shown == expected)
                 return;
             if (std::chrono::steady_clock::now() > deadline || StopRequested())
@@ -465,12 +485,34 @@ private:
         }
     }
 
+    // A control not shown (expect-hidden), or shown but not taking input (expect-disabled). Read
+    // again while it may still change after a press, as texts are.
+    void ExpectState(const CaseLine& line) {
+        const std::vector<std::string>& w = line.words;
+        const bool hidden = w[0] == "expect-hidden";
+        const std::string expected = w[2] + (hidden ? " hidden" : " shown and disabled");
+        const auto deadline = std::chrono::steady_clock::now() + kTextSettles;
+        for (;;) {
+            const WindowTexts texts = ReadWindow(line, w[1]);
+            const auto control = texts.controls.find(w[2]);
+            if (control == texts.controls.end())
+                Fail("dialogs", line.number, expected, "no control " + w[2] + " in " + w[1]);
+            const ControlState& state = control->second;
+            if (hidden ? !state.visible : state.visible && !state.enabled)
+                return;
+            if (std::chrono::steady_clock::now() > deadline || StopRequested())
+                Fail("dialogs", line.number, expected,
+                     w[2] + (state.visible ? " shown" : " hidden") +
+                         (state.enabled ? " and enabled" : " and disabled"));
+        }
+    }
+
     void Record(const std::string& window, const WindowTexts& texts) {
         if (window != "Notice2")
             return;
         const auto label = texts.controls.find("Label1");
         if (label != texts.controls.end())
-            messages_.push_back(label->second);
+            messages_.push_back(label->second.text);
     }
 
     void Shot(const CaseLine& line, const std::string& name) {

@@ -17,6 +17,9 @@
 //   - `message` looks at the texts of the notices and message boxes the dialog steps pressed;
 //   - in `message`, `expect-title` and `expect-label` texts, as in file content, \n is a line
 //     break;
+//   - `close` sends the system close command, as the close box does; a window may refuse it;
+//   - `expect-title`, `expect-label`, `expect-hidden` and `expect-disabled` read the window again
+//     for a few seconds while it does not match yet;
 //   - paths of `exists`, `gone`, `pending-delete` and `pending-replace` may hold * and ? for
 //     names made at run time (the working copy's folder).
 #include "CaseLines.h"

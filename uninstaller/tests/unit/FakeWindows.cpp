@@ -533,11 +533,14 @@ namespace {
 
 class FakeQuestionControl : public QuestionWindowControl {
 public:
-    explicit FakeQuestionControl(std::vector<std::u16string>& labels) : labels_(labels) {}
+    FakeQuestionControl(std::vector<std::u16string>& labels, std::vector<ProgressCounts>& reports)
+        : labels_(labels), reports_(reports) {}
     void ShowWorking(const std::u16string& label) override { labels_.push_back(label); }
+    void Report(const ProgressCounts& counts) override { reports_.push_back(counts); }
 
 private:
     std::vector<std::u16string>& labels_;
+    std::vector<ProgressCounts>& reports_;
 };
 
 } // namespace
@@ -545,7 +548,7 @@ private:
 void FakeWindows::RunQuestionWindow(const QuestionWindowModel& window,
                                     QuestionWindowEvents& events) {
     questions.push_back(window);
-    FakeQuestionControl control(questionWorkingLabels);
+    FakeQuestionControl control(questionWorkingLabels, progressReports);
     while (!questionActions.empty()) {
         const QuestionAction action = questionActions.front();
         questionActions.pop_front();
@@ -568,6 +571,82 @@ void FakeWindows::RunQuestionWindow(const QuestionWindowModel& window,
             break;
         }
     }
+}
+
+bool FakeWindows::ShowSysBackupFiles(const SystemFilesWindowModel& window) {
+    systemFileWindows.push_back(window);
+    if (restoreAnswers.empty()) {
+        return false;
+    }
+    const bool answer = restoreAnswers.front();
+    restoreAnswers.pop_front();
+    return answer;
+}
+
+bool FakeWindows::ShowRemainingFiles(const RemainingFilesWindowModel& window,
+                                     RemainingFilesWindowEvents& events) {
+    remainingFileWindows.push_back(window);
+    RemainingFilesAction action = RemainingFilesAction::No;
+    if (!remainingFilesActions.empty()) {
+        action = remainingFilesActions.front();
+        remainingFilesActions.pop_front();
+    }
+    const bool remove = action == RemainingFilesAction::Yes && events.ConfirmDelete();
+    remainingFilesAnswers.push_back(remove);
+    return remove;
+}
+
+void FakeWindows::RunCompletionWindow(const CompletionWindowModel& window,
+                                      CompletionWindowEvents& events) {
+    questionHidden = true;
+    completionWindows.push_back(window);
+    while (!completionActions.empty()) {
+        const CompletionAction action = completionActions.front();
+        completionActions.pop_front();
+        switch (action) {
+        case CompletionAction::Ok:
+        case CompletionAction::CloseBox:
+            events.OnOk();
+            break;
+        case CompletionAction::Restart:
+            events.OnRestart();
+            break;
+        case CompletionAction::OtherClose:
+            events.OnOtherClose();
+            break;
+        }
+    }
+}
+
+Result<std::uint32_t> FakeWindows::NetworkAliveFlags() {
+    if (!networkAlive) {
+        return Result<std::uint32_t>::Failure(0);
+    }
+    return *networkAlive;
+}
+
+Result<std::u16string> FakeWindows::AssociatedProgram(const std::u16string& document) {
+    executableQueries.push_back(document);
+    if (!Exists(document)) {
+        return Result<std::u16string>::Failure(kErrorFileNotFound);
+    }
+    const std::size_t dot = document.rfind(u'.');
+    const auto program =
+        executables.find(ToUpper(dot == std::u16string::npos ? u"" : document.substr(dot)));
+    if (program == executables.end()) {
+        return Result<std::u16string>::Failure(31); // SE_ERR_NOASSOC
+    }
+    return program->second;
+}
+
+Status FakeWindows::AdjustPrivilege(const std::u16string& name, PrivilegeChange change) {
+    privilegeChanges.emplace_back(name, change);
+    return heldPrivileges.contains(name) ? Status::Success() : Status::Failure(1300);
+}
+
+Status FakeWindows::RestartSystem() {
+    ++restarts;
+    return Status::Success();
 }
 
 } // namespace ombrix::test

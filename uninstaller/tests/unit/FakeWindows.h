@@ -59,6 +59,8 @@ public:
         std::uint32_t flags = 0;
     };
     enum class QuestionAction { Yes, No, CloseBox, OtherClose };
+    enum class RemainingFilesAction { Yes, No, CloseBox };
+    enum class CompletionAction { Ok, Restart, CloseBox, OtherClose };
 
     FakeWindows();
     FakeWindows(const FakeWindows&) = delete;
@@ -111,7 +113,25 @@ public:
     std::vector<QuestionWindowModel> questions;
     std::deque<QuestionAction> questionActions;
     std::vector<std::u16string> questionWorkingLabels;
+    std::vector<ProgressCounts> progressReports; // what the question window was told
+    std::vector<SystemFilesWindowModel> systemFileWindows;
+    std::deque<bool> restoreAnswers; // default: no restore
+    std::vector<RemainingFilesWindowModel> remainingFileWindows;
+    std::deque<RemainingFilesAction> remainingFilesActions; // default: No
+    std::vector<bool> remainingFilesAnswers;                // RemoveFiles as each window ended
+    std::vector<CompletionWindowModel> completionWindows;
+    std::deque<CompletionAction> completionActions;
+    bool questionHidden = false; // the completion window has replaced it
     int randomCounter = 0;
+
+    InternetState internetState{true, 0x02};
+    std::optional<std::uint32_t> networkAlive = 0x1; // nothing: no network is alive
+    // The program that opens documents of an extension (upper case, ".HTML").
+    std::map<std::u16string, std::u16string> executables;
+    std::vector<std::u16string> executableQueries;
+    std::set<std::u16string> heldPrivileges{u"SeShutdownPrivilege", u"SeDebugPrivilege"};
+    std::vector<std::pair<std::u16string, PrivilegeChange>> privilegeChanges;
+    int restarts = 0;
 
     // --- the areas of WindowsSystem
     std::u16string CommandLine() override { return commandLine; }
@@ -132,6 +152,8 @@ public:
     Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) override;
     std::uint32_t TickCount() override { return tickCount; }
     Result<std::vector<std::uint8_t>> SecureRandomBytes(std::size_t count) override;
+    InternetState InternetConnectedState() override { return internetState; }
+    Result<std::uint32_t> NetworkAliveFlags() override;
 
     Result<std::uint32_t> GetAttributes(const std::u16string& path) override;
     Status SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
@@ -155,6 +177,9 @@ public:
     Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
     void Wait(std::uint32_t milliseconds) override { waits.push_back(milliseconds); }
+    Result<std::u16string> AssociatedProgram(const std::u16string& document) override;
+    Status AdjustPrivilege(const std::u16string& name, PrivilegeChange change) override;
+    Status RestartSystem() override;
     [[noreturn]] void ExitProcess(std::uint32_t code) override;
 
     void InitCommonControls() override {}
@@ -164,6 +189,11 @@ public:
     int ShowNotice(const NoticeModel& notice) override;
     void RunQuestionWindow(const QuestionWindowModel& window,
                            QuestionWindowEvents& events) override;
+    bool ShowSysBackupFiles(const SystemFilesWindowModel& window) override;
+    bool ShowRemainingFiles(const RemainingFilesWindowModel& window,
+                            RemainingFilesWindowEvents& events) override;
+    void RunCompletionWindow(const CompletionWindowModel& window,
+                             CompletionWindowEvents& events) override;
 
 private:
     // The path made full against currentDirectory, "." and ".." resolved.

@@ -4,14 +4,18 @@
 //
 //   ombrix-press press WINDOW CONTROL   wait for the window, print its texts, press the button
 //   ombrix-press title WINDOW           wait for the window, print its texts
+//   ombrix-press close WINDOW           wait for the window, print its texts, send it the
+//                                       system close command (its close box)
 //   ombrix-press box TITLE BUTTON       wait for a system message box, print its texts, press
 //                                       OK, Yes, No or Cancel
 //   ombrix-press idle [WINDOW]          wait until the window (or every visible window) has
 //                                       painted, before a screenshot
 //   ombrix-press windows                list the visible top-level windows
 //
-// Texts are printed as "title<TAB>text" and "control<TAB>name<TAB>text" lines (escaped). Waits
-// end after OMBRIX_PRESS_TIMEOUT_MS (default 20000) with exit code 1 and the list of windows.
+// Texts are printed as "title<TAB>text" and
+// "control<TAB>name<TAB>visible|hidden<TAB>enabled|disabled<TAB>class<TAB>text" lines (escaped).
+// Waits end after OMBRIX_PRESS_TIMEOUT_MS (default 20000) with exit code 1 and the list of
+// windows.
 #include "HelperIo.h"
 #include "win32/ControlIds.h"
 
@@ -142,7 +146,8 @@ void PrintTexts(HWND window) {
          child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);
         const std::wstring visible = IsWindowVisible(child) ? L"visible" : L"hidden";
-        helper::Out(L"control\t" + NameOfId(id) + L"\t" + visible + L"\t" +
+        const std::wstring enabled = IsWindowEnabled(child) ? L"enabled" : L"disabled";
+        helper::Out(L"control\t" + NameOfId(id) + L"\t" + visible + L"\t" + enabled + L"\t" +
                     helper::Escape(ClassOf(child)) + L"\t" + helper::Escape(TextOf(child)));
     }
 }
@@ -175,6 +180,18 @@ int Press(const std::wstring& className, const std::string& controlName) {
     WaitIdle(window);
     PrintTexts(window);
     Click(window, button, id);
+    return 0;
+}
+
+// The close box as a person uses it: the system close command, which the window handles as it
+// would a click on the box (a window may refuse it).
+int Close(const std::wstring& className) {
+    HWND window = WaitForWindow(className, L"");
+    if (window == nullptr)
+        return Fail(L"no window " + className);
+    WaitIdle(window);
+    PrintTexts(window);
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     return 0;
 }
 
@@ -215,6 +232,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"press" && argc == 4)
         return Press(argv[2], Narrow(argv[3]));
+    if (command == L"close" && argc == 3)
+        return Close(argv[2]);
     if (command == L"box" && argc == 4)
         return PressBox(argv[2], argv[3]);
     if ((command == L"title" || command == L"idle") && argc == 3) {
@@ -242,7 +261,7 @@ int wmain(int argc, wchar_t** argv) {
         ListWindows();
         return 0;
     }
-    helper::Err(L"usage: ombrix-press press WINDOW CONTROL | title WINDOW | box TITLE BUTTON | "
-                L"idle WINDOW | windows");
+    helper::Err(L"usage: ombrix-press press WINDOW CONTROL | title WINDOW | close WINDOW | "
+                L"box TITLE BUTTON | idle WINDOW | windows");
     return 2;
 }

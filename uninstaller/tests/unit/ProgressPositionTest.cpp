@@ -1,0 +1,50 @@
+#include "ui/ProgressPosition.h"
+
+#include <gtest/gtest.h>
+
+namespace ombrix::test {
+namespace {
+
+constexpr int kFull = ProgressPosition::kRange;
+
+TEST(ProgressPosition, StepsFillAQuarterAndFilesTheRest) {
+    struct Case {
+        ProgressCounts counts;
+        int position;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, 0},               // nothing known yet
+        {{0, 10, 0, 0}, 0},              // started
+        {{4, 10, 0, 0}, kFull / 10},     // 4 of 10 steps: 0.4 of a quarter
+        {{4, 10, 0, 20000}, kFull / 10}, // the files are listed, none gone yet
+        {{4, 10, 10000, 20000}, kFull / 10 + 3 * kFull / 8},
+        {{5, 10, 20000, 20000}, kFull / 8 + 3 * kFull / 4},
+        {{9, 10, 25000, 20000}, 9 * kFull / 40 + 3 * kFull / 4}, // counts past the total
+        {{10, 10, 0, 0}, kFull},                                 // every step done: full
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.counts.stepsDone << "/" << c.counts.stepsTotal << " "
+                                        << c.counts.filesDone << "/" << c.counts.filesTotal);
+        ProgressPosition bar;
+        EXPECT_EQ(bar.Update(c.counts), c.position);
+    }
+}
+
+TEST(ProgressPosition, NeverMovesBackAndMovesWithEveryHundredFiles) {
+    ProgressPosition bar;
+    int last = 0;
+    // A 20,000-file removal reported every 100 files: every report moves the bar on.
+    for (std::uint64_t done = 100; done <= 20000; done += 100) {
+        const int position = bar.Update({3, 12, done, 20000});
+        EXPECT_GT(position, last) << done;
+        last = position;
+    }
+    // A later listing that adds entries lowers the fraction; the bar waits instead.
+    EXPECT_EQ(bar.Update({4, 12, 20000, 40000}), last);
+    EXPECT_EQ(bar.Update({4, 12, 100, 0}), last); // counts start over: still no step back
+    EXPECT_EQ(bar.Update({12, 12, 40000, 40000}), kFull);
+    EXPECT_EQ(bar.Position(), kFull);
+}
+
+} // namespace
+} // namespace ombrix::test
