@@ -51,22 +51,31 @@ function(vorelia_add_test name)
     if("gui" IN_LIST T_LABELS)
         list(APPEND environment QT_QPA_PLATFORM=offscreen)
     endif()
-    set(properties LABELS "${T_LABELS}")
+    # The properties as CMake code: LABELS and ENVIRONMENT hold lists, which bracket arguments
+    # keep whole.
+    set(properties "LABELS [==[${T_LABELS}]==]")
     if(environment)
-        list(APPEND properties ENVIRONMENT "${environment}")
+        string(APPEND properties " ENVIRONMENT [==[${environment}]==]")
     endif()
     if(T_TIMEOUT)
-        list(APPEND properties TIMEOUT ${T_TIMEOUT})
+        string(APPEND properties " TIMEOUT ${T_TIMEOUT}")
     endif()
     if(T_RUN_SERIAL)
-        list(APPEND properties RUN_SERIAL TRUE)
+        string(APPEND properties " RUN_SERIAL TRUE")
     endif()
     if(T_GTEST)
         include(GoogleTest)
         gtest_discover_tests(${name} EXTRA_ARGS ${T_ARGS} DISCOVERY_TIMEOUT 60
-                             PROPERTIES ${properties})
+                             TEST_LIST ${name}_TESTS)
+        # The discovered tests get their properties from a script ctest runs after the discovery:
+        # gtest_discover_tests' own PROPERTIES splits list values (two labels would become one).
+        set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+        file(WRITE "${script}" "foreach(test IN LISTS ${name}_TESTS)\n"
+                               "    set_tests_properties(\"\${test}\" PROPERTIES ${properties})\n"
+                               "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
     else()
         add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
-        set_tests_properties(${name} PROPERTIES ${properties})
+        cmake_language(EVAL CODE "set_tests_properties(${name} PROPERTIES ${properties})")
     endif()
 endfunction()

@@ -1,8 +1,9 @@
 #include "FlowPlayer.h"
 
 #include "FlowDatabase.h"
-#include "TcpProxy.h"
+#include "Typing.h"
 
+#include <LoopbackRelay.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -74,7 +75,8 @@ FlowPlayer::~FlowPlayer() {
     settle();
     DeviceClock::reset();
     session().reset();
-    env_.proxy->setDown(false);
+    env_.relay->setDown(false);
+    env_.relay->setRoundTripDelay(std::chrono::milliseconds(0));
     if (!previousDir_.isEmpty()) {
         QDir::setCurrent(previousDir_);
     }
@@ -82,12 +84,13 @@ FlowPlayer::~FlowPlayer() {
 
 QString FlowPlayer::prepare() {
     // Clean state: schemas, working folder without Clube.ini, empty credential store, session
-    // state and clocks reset, no screen, no mail, server reachable.
+    // state and clocks reset, no screen, no mail, server reachable without delay.
     AppEntry::tearDown();
     settle();
     session().reset();
     DeviceClock::reset();
-    env_.proxy->setDown(false);
+    env_.relay->setDown(false);
+    env_.relay->setRoundTripDelay(std::chrono::milliseconds(0));
     env_.mail->mails.clear();
     env_.mail->checked = 0;
     CredentialStore::setService(QStringLiteral("AppVorelia-flow-%1-%2")
@@ -117,9 +120,7 @@ QString FlowPlayer::play() {
         if (!failure) {
             continue;
         }
-        const QString shot =
-            saveShot(QStringLiteral("FAIL-%1-step%2").arg(script_.name).arg(step.number),
-                     env_.failShotsDir);
+        const QString shot = failureShot(step);
         return QStringLiteral("step %1 (line %2): %3; %4%5")
             .arg(step.number)
             .arg(step.line)
@@ -167,7 +168,7 @@ FlowPlayer::Outcome FlowPlayer::runStep(const FlowStep& s) {
          [&] {
              return stepClock(s);
          }},
-        {"db", 1, 1,
+        {"db", 1, 2,
          [&] {
              return stepDb(s);
          }},
@@ -521,6 +522,23 @@ QString FlowPlayer::saveShot(const QString& name, const QString& dir) {
     return path;
 }
 
+QString FlowPlayer::failureShot(const FlowStep& step) {
+    if (PhoneWindow::existing() == nullptr) {
+        return QString();
+    }
+    if (env_.failShotsDir.isEmpty()) {
+        QTemporaryDir dir(
+            QDir(env_.outerTempDir).filePath(QStringLiteral("vorelia-flow-shots-XXXXXX")));
+        if (!dir.isValid()) {
+            return QString();
+        }
+        dir.setAutoRemove(false);
+        env_.failShotsDir = dir.path();
+    }
+    return saveShot(QStringLiteral("FAIL-%1-step%2").arg(script_.name).arg(step.number),
+                    env_.failShotsDir);
+}
+
 std::optional<QString> FlowPlayer::readCredential(const QString& code) {
     bool done = false;
     std::optional<QString> value;
@@ -597,7 +615,7 @@ FlowPlayer::Outcome FlowPlayer::stepClock(const FlowStep& s) {
     sessionInit_ = {QStringLiteral("SET timestamp = UNIX_TIMESTAMP('%1')").arg(s.args[1])};
     if (DM != nullptr) {
         // Survives reconnects; applied now when connected.
-        if (!DM->ConexaoServidor.setSessionInit(sessionInit_) && !env_.proxy->isDown()) {
+        if (!DM->ConexaoServidor.setSessionInit(sessionInit_) && !env_.relay->isDown()) {
             return Failure{QStringLiteral("the server clock set"),
                            DM->ConexaoServidor.lastError().text};
         }
@@ -606,15 +624,25 @@ FlowPlayer::Outcome FlowPlayer::stepClock(const FlowStep& s) {
 }
 
 FlowPlayer::Outcome FlowPlayer::stepDb(const FlowStep& s) {
-    if (s.args[0] == QStringLiteral("down")) {
-        env_.proxy->setDown(true);
+    const QString& what = s.args[0];
+    if (s.args.size() == 1 && what == QStringLiteral("down")) {
+        env_.relay->setDown(true);
         return std::nullopt;
     }
-    if (s.args[0] == QStringLiteral("up")) {
-        env_.proxy->setDown(false);
+    if (s.args.size() == 1 && what == QStringLiteral("up")) {
+        env_.relay->setDown(false);
         return std::nullopt;
     }
-    return Failure{QStringLiteral("db down or db up"), s.args[0]};
+    if (s.args.size() == 2 && what == QStringLiteral("delay")) {
+        const std::optional<int> ms = toIndex(s.args[1]);
+        if (!ms) {
+            return Failure{QStringLiteral("db delay with milliseconds (0 or more)"),
+                           quote(s.args[1])};
+        }
+        env_.relay->setRoundTripDelay(std::chrono::milliseconds(*ms));
+        return std::nullopt;
+    }
+    return Failure{QStringLiteral("db down, db up or db delay MS"), s.args.join(QLatin1Char(' '))};
 }
 
 // ---------------------------------------------------------------- acting
@@ -633,7 +661,7 @@ FlowPlayer::Outcome FlowPlayer::stepStart() {
     started_ = true;
     ConnectionSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
-    settings.port = env_.proxy->port();
+    settings.port = env_.relay->port();
     settings.user = env_.database->appUser();
     settings.password = env_.database->appPassword();
     settings.sessionInit = sessionInit_;
@@ -732,17 +760,17 @@ FlowPlayer::Outcome FlowPlayer::stepType(const FlowStep& s) {
     w->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->clear();
-        QTest::keyClicks(e, s.args[1]);
+        typeText(e, s.args[1]);
         return std::nullopt;
     }
     if (auto* t = qobject_cast<QTextEdit*>(w)) {
         t->clear();
-        QTest::keyClicks(t, s.args[1]);
+        typeText(t, s.args[1]);
         return std::nullopt;
     }
     if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
         t->clear();
-        QTest::keyClicks(t, s.args[1]);
+        typeText(t, s.args[1]);
         return std::nullopt;
     }
     return Failure{QStringLiteral("%1 to be an edit").arg(s.args[0]),
@@ -820,7 +848,7 @@ FlowPlayer::Outcome FlowPlayer::stepSearch(const FlowStep& s) {
     }
     edit->setFocus();
     edit->clear();
-    QTest::keyClicks(edit, s.args[1]);
+    typeText(edit, s.args[1]);
     if (auto* search = qobject_cast<SearchEdit*>(edit)) {
         search->triggerSearch();
     } else {

@@ -14,7 +14,7 @@
 class FlowDatabase;
 class QWidget;
 class Screen;
-class TcpProxy;
+class LoopbackRelay;
 
 // Mails handed to the mail program (the runner is the mailto: handler).
 class MailCatcher : public QObject {
@@ -35,10 +35,13 @@ public slots:
 // What the runner shares between flow files.
 struct FlowEnvironment {
     FlowDatabase* database = nullptr;
-    TcpProxy* proxy = nullptr;
+    LoopbackRelay* relay = nullptr;
     MailCatcher* mail = nullptr;
-    QString shotsDir;     // --shots, may be empty
-    QString failShotsDir; // where the screenshot of a failure goes
+    QString shotsDir; // --shots, may be empty
+    // Where the screenshots of failures go: --shots, or else a folder of this run's own, made at
+    // its first failure under outerTempDir (the run's other folders go when it ends).
+    QString failShotsDir;
+    QString outerTempDir;
     int fileIndex = 0;
 };
 
@@ -112,6 +115,7 @@ private:
     QString describeTop() const;
     QString shownText(QWidget* control) const;
     QString saveShot(const QString& name, const QString& dir);
+    QString failureShot(const FlowStep& step);
     std::optional<QString> readCredential(const QString& code);
 
     FlowEnvironment& env_;

@@ -1,5 +1,6 @@
 #include "KeyringSession.h"
 
+#include <ChildProcess.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@ bool KeyringSession::start(QString* error) {
         return false;
     }
     const QString socket = dir_->filePath(QStringLiteral("bus"));
+    endWithStarter(bus_);
+    endWithStarter(keyring_);
     bus_.setProgram(QStringLiteral("dbus-daemon"));
     bus_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
                        QStringLiteral("--print-address=1"),

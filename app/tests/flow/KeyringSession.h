@@ -7,7 +7,7 @@
 
 // A private D-Bus session with an unlocked secret store (gnome-keyring, secrets component) and a
 // throwaway HOME, for the credential steps. Started only when the runner has no session bus;
-// both daemons are our children and are stopped by their PIDs.
+// both daemons are our children, stopped by their PIDs, and end with the runner when it dies.
 class KeyringSession {
 public:
     KeyringSession() = default;

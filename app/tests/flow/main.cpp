@@ -6,13 +6,16 @@
 // A folder argument plays every .flow file in it. Without --db-* options the server named by
 // VORELIA_DB_HOST/PORT and VORELIA_ADMIN_USER/PASSWORD is used when those are set, otherwise a
 // private server is started. Without a session bus a private one with an unlocked secret store is
-// started. Prints PASS/FAIL per file and "N passed, M failed"; exits 0 only when all passed.
+// started. What it starts ends with it, also when it dies of a signal or a failed assertion.
+// Prints PASS/FAIL per file and "N passed, M failed"; exits 0 only when all passed. The screenshot
+// of a failure goes to --shots DIR, or else to a folder made for the run, named in the FAIL line.
 #include "FlowDatabase.h"
 #include "FlowPlayer.h"
 #include "FlowScript.h"
 #include "KeyringSession.h"
-#include "TcpProxy.h"
+#include "RunFolder.h"
 
+#include <LoopbackRelay.h>
 #include <PrivateServer.h>
 #include <QApplication>
 #include <QDesktopServices>
@@ -38,6 +41,12 @@ int usage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything else: the guard process is forked while this process has one thread.
+    RunFolder runFolder;
+    if (!runFolder.create()) {
+        say(QStringLiteral("vorelia-flow: cannot create a folder for the run"));
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -119,11 +128,10 @@ int main(int argc, char* argv[]) {
             say(QStringLiteral("vorelia-flow: ") + error);
             return 2;
         }
-        TcpProxy proxy(server.host == QStringLiteral("localhost")
-                           ? "127.0.0.1"
-                           : server.host.toLatin1().constData(),
-                       static_cast<uint16_t>(server.port));
-        if (!proxy.start()) {
+        LoopbackRelay relay(server.host == QStringLiteral("localhost") ? std::string("127.0.0.1")
+                                                                       : server.host.toStdString(),
+                            static_cast<uint16_t>(server.port));
+        if (!relay.start()) {
             say(QStringLiteral("vorelia-flow: cannot start the relay to the database"));
             return 2;
         }
@@ -131,11 +139,11 @@ int main(int argc, char* argv[]) {
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "handleUrl");
         FlowEnvironment env;
         env.database = &database;
-        env.proxy = &proxy;
+        env.relay = &relay;
         env.mail = &mail;
         env.shotsDir = shots;
-        env.failShotsDir =
-            shots.isEmpty() ? QDir::tempPath() + QStringLiteral("/vorelia-flow-shots") : shots;
+        env.failShotsDir = shots;
+        env.outerTempDir = runFolder.outerTempPath();
 
         for (const QString& file : files) {
             std::optional<FlowScript> script = readFlowScript(file, &error);

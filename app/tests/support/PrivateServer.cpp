@@ -1,5 +1,6 @@
 #include "PrivateServer.h"
 
+#include "ChildProcess.h"
 #include "RandomPassword.h"
 
 #include <QDeadlineTimer>
@@ -123,6 +124,7 @@ bool PrivateServer::start(const QString& folder) {
     // time in the shared /tmp clash over the same temporary table names.
     QDir().mkpath(folder_ + QStringLiteral("/tmp"));
     QProcess install;
+    endWithStarter(install);
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral("mariadb-install-db"),
                   {QStringLiteral("--no-defaults"),
@@ -142,6 +144,7 @@ bool PrivateServer::start(const QString& folder) {
 
 bool PrivateServer::launch() {
     server_ = std::make_unique<QProcess>();
+    endWithStarter(*server_);
     server_->setStandardOutputFile(folder_ + QStringLiteral("/mysqld.out"), QIODevice::Append);
     server_->setStandardErrorFile(folder_ + QStringLiteral("/mysqld.out"), QIODevice::Append);
     server_->start(QStringLiteral("mariadbd"),

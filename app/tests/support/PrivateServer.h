@@ -11,6 +11,7 @@
 // under a folder of its own, loopback only, utf8mb4, a free port, and an administrator login with
 // a random password. It can be made to hang (SIGSTOP), be resumed, stopped and started again on
 // the same port, so the app's behaviour with a lost or silent server can be tested for real.
+// The server ends with the program that started it, however that program ends.
 class PrivateServer {
 public:
     PrivateServer();
