@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/IdentityFacts.h"
 #include "core/WindowsSystem.h"
 
 #include <string>
 
 namespace ombrix {
-
-enum class Elevated { No = 0, Yes = 1, Unknown = 2 };
 
 // The folder can be written: a sub-folder "1928283Test" and a file "kdjkfjpop76.dat" holding
 // "H" can be made and removed again.

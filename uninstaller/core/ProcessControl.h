@@ -37,6 +37,13 @@ using MutexHandle = std::uintptr_t;
 
 enum class PrivilegeChange { Enable, Disable };
 
+// One running process as a process list shows it.
+struct RunningProcess {
+    std::uint32_t id = 0;
+    std::u16string path; // the full program path where it can be read, else the file name
+    std::optional<std::uint32_t> sessionId; // ProcessIdToSessionId
+};
+
 // Processes, the program's own resources and the end of the process. One area of WindowsSystem.
 class ProcessControl {
 public:
@@ -48,6 +55,9 @@ public:
 
     // Waiting polls while the window keeps responding (messages are pumped).
     virtual Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) = 0;
+
+    // Every running process (a snapshot of the system's process table).
+    virtual Result<std::vector<RunningProcess>> ListProcesses() = 0;
 
     // One of the program's own data resources (type 10, RCDATA) by id, as bytes.
     virtual Result<std::vector<std::uint8_t>> ReadDataResource(int id) = 0;

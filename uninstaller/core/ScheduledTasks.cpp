@@ -11,14 +11,19 @@ namespace {
 constexpr char16_t kRootFolder[] = u"\\";
 constexpr auto npos = std::u16string::npos;
 
-std::u16string TwoDigits(int value) {
-    return (value < 10 ? u"0" : u"") + ToDecimal(value);
-}
-
 // "20250131-0805": the principal's id is "P" and the trigger's "T" followed by it.
 std::u16string Stamp(const LocalDateTime& now) {
-    return ToDecimal(now.year) + TwoDigits(now.month) + TwoDigits(now.day) + u"-" +
-           TwoDigits(now.hour) + TwoDigits(now.minute);
+    const std::u16string boundary = FormatTaskBoundary(now); // "2025-01-31T08:05:00"
+    std::u16string stamp;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const char16_t c = boundary[i];
+        if (c >= u'0' && c <= u'9') {
+            stamp += c;
+        } else if (c == u'T') {
+            stamp += u'-';
+        }
+    }
+    return stamp;
 }
 
 std::u16string ResolveUser(const std::u16string& user, const TaskCreationContext& context) {

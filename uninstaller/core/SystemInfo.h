@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LocalDateTime.h"
 #include "core/Result.h"
 
 #include <cstdint>
@@ -59,6 +60,9 @@ public:
     virtual Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) = 0;
 
     virtual std::uint32_t TickCount() = 0; // GetTickCount: seeds random draws
+    virtual LocalDateTime LocalTime() = 0; // GetLocalTime
+    // The user's short-date order (GetLocaleInfoW LOCALE_IDATE): how dates are read.
+    virtual DateOrder ShortDateOrder() = 0;
     // Unpredictable bytes from the system's generator (BCryptGenRandom or RtlGenRandom): the
     // name of the launcher's private folder for its working copy.
     virtual Result<std::vector<std::uint8_t>> SecureRandomBytes(std::size_t count) = 0;

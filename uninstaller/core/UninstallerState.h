@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IdentityFacts.h"
 #include "core/ProcessControl.h"
 #include "core/SystemInfo.h"
 #include "core/UninstallModel.h"
@@ -55,6 +56,7 @@ struct UninstallerState {
     WellKnownFolders folders;
     CommandLineSwitches switches;
     PlatformFacts platform;
+    IdentityFacts identity;
     UninstallModel model;
     CurrentLanguage language;
     std::u16string captionLine;  // TheCaptionLine: text of the notice about to be shown

@@ -11,6 +11,8 @@
 #include "core/FileSystem.h"
 #include "core/ProcessControl.h"
 #include "core/SystemInfo.h"
+#include "core/TaskScheduler.h"
+#include "core/UserContext.h"
 
 namespace ombrix {
 
@@ -19,6 +21,8 @@ struct WindowsSystem {
     FileSystem& files;
     ProcessControl& processes;
     Dialogs& dialogs;
+    TaskScheduler& tasks;
+    UserContext& users;
 };
 
 } // namespace ombrix

@@ -5,6 +5,7 @@
 #include "win32/Win32Calls.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 namespace ombrix::win32 {
 
@@ -68,6 +69,33 @@ Result<LaunchOutcome> Win32ProcessControl::StartProcess(const ProcessLaunch& lau
             outcome.exitCode = code;
     }
     return outcome;
+}
+
+Result<std::vector<RunningProcess>> Win32ProcessControl::ListProcesses() {
+    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.Valid())
+        return LastError();
+    std::vector<RunningProcess> processes;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+         more = Process32NextW(snapshot.Get(), &entry)) {
+        RunningProcess process;
+        process.id = entry.th32ProcessID;
+        process.path = Utf16(entry.szExeFile);
+        UniqueHandle opened(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.id));
+        if (opened.Valid()) {
+            wchar_t path[32768];
+            DWORD size = 32768;
+            if (QueryFullProcessImageNameW(opened.Get(), 0, path, &size))
+                process.path = Utf16(std::wstring_view(path, size));
+        }
+        DWORD session = 0;
+        if (ProcessIdToSessionId(process.id, &session))
+            process.sessionId = session;
+        processes.push_back(std::move(process));
+    }
+    return processes;
 }
 
 Result<std::vector<std::uint8_t>> Win32ProcessControl::ReadDataResource(int id) {

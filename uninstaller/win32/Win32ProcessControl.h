@@ -15,6 +15,7 @@ public:
     Result<MutexHandle> CreateOwnedMutex(const std::u16string& name) override;
     void ReleaseOwnedMutex(MutexHandle mutex) override;
     Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) override;
+    Result<std::vector<RunningProcess>> ListProcesses() override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
     void Wait(std::uint32_t milliseconds) override;
     Result<std::u16string> AssociatedProgram(const std::u16string& document) override;

@@ -225,4 +225,24 @@ Result<std::uint32_t> Win32SystemInfo::NetworkAliveFlags() {
     return static_cast<std::uint32_t>(flags);
 }
 
+LocalDateTime Win32SystemInfo::LocalTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+DateOrder Win32SystemInfo::ShortDateOrder() {
+    wchar_t order[4] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IDATE, order, 4) == 0)
+        return DateOrder::YearMonthDay;
+    switch (order[0]) {
+    case L'0':
+        return DateOrder::MonthDayYear;
+    case L'1':
+        return DateOrder::DayMonthYear;
+    default:
+        return DateOrder::YearMonthDay;
+    }
+}
+
 } // namespace ombrix::win32

@@ -24,6 +24,8 @@ public:
     bool FontAvailable(const std::u16string& face) override;
     Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) override;
     std::uint32_t TickCount() override;
+    LocalDateTime LocalTime() override;
+    DateOrder ShortDateOrder() override;
     Result<std::vector<std::uint8_t>> SecureRandomBytes(std::size_t count) override;
     InternetState InternetConnectedState() override;
     Result<std::uint32_t> NetworkAliveFlags() override;

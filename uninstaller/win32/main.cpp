@@ -6,6 +6,8 @@
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32ProcessControl.h"
 #include "win32/Win32SystemInfo.h"
+#include "win32/Win32TaskScheduler.h"
+#include "win32/Win32UserContext.h"
 #include "win32/WindowsHeaders.h"
 
 #include <objbase.h>
@@ -38,7 +40,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32FileSystem files;
     Win32ProcessControl processes(instance, owner);
     Win32Dialogs dialogs(instance, owner);
-    ombrix::WindowsSystem windows{system, files, processes, dialogs};
+    Win32TaskScheduler tasks;
+    Win32UserContext users;
+    ombrix::WindowsSystem windows{system, files, processes, dialogs, tasks, users};
     const int code = ombrix::StartUninstaller(windows);
     if (SUCCEEDED(com))
         CoUninitialize();

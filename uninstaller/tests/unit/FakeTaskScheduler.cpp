@@ -252,7 +252,9 @@ Status FakeTaskScheduler::RegisterTask(const std::u16string& folder, const std::
         calls.push_back("Register refused (elevated) " + Text(folder) + " | " + Text(name));
         return Status::Failure(kAccessDenied);
     }
-    calls.push_back("Register " + Text(folder) + " | " + Text(name));
+    const std::u16string acting = actingAs ? actingAs() : std::u16string();
+    calls.push_back("Register " + Text(folder) + " | " + Text(name) +
+                    (acting.empty() ? "" : " as " + Text(acting)));
     FakeTask task;
     task.folder = folders_.at(FolderKey(folder));
     task.name = name;

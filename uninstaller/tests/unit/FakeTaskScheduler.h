@@ -2,6 +2,7 @@
 
 #include "core/TaskScheduler.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -66,7 +67,8 @@ public:
     // Registering a task that runs with the highest privileges fails with access denied.
     bool elevationAllowed = true;
     // What the service answers for the console session (the caller asks the system).
-    std::uint32_t activeConsoleSession = 1;
+    // Whom the caller impersonates (empty: itself); registrations are logged with it.
+    std::function<std::u16string()> actingAs;
 
     // --- inspection
     const FakeTask* Find(const std::u16string& folder, const std::u16string& name) const;

@@ -43,6 +43,9 @@ FakeWindows::FakeWindows() {
     AddFolder(u"C:\\Windows\\system32");
     AddFolder(u"C:\\Users\\Ann\\AppData\\Local\\Temp");
     AddFile(moduleFileName, {'M', 'Z'});
+    taskScheduler.actingAs = [this] {
+        return users.impersonating.value_or(u"");
+    };
 }
 
 std::u16string FakeWindows::Full(const std::u16string& path) const {
@@ -491,6 +494,13 @@ Result<LaunchOutcome> FakeWindows::StartProcess(const ProcessLaunch& launch) {
         outcome.exitCode = launchExitCode;
     }
     return outcome;
+}
+
+Result<std::vector<RunningProcess>> FakeWindows::ListProcesses() {
+    if (auto code = Failing(Call::ListProcesses)) {
+        return Result<std::vector<RunningProcess>>::Failure(*code);
+    }
+    return processes;
 }
 
 Result<std::vector<std::uint8_t>> FakeWindows::ReadDataResource(int id) {

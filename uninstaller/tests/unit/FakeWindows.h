@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeTaskScheduler.h"
+#include "FakeUserContext.h"
 #include "core/WindowsSystem.h"
 
 #include <cstdint>
@@ -43,6 +45,7 @@ public:
         ScheduleDeleteAtRestart,
         CreateOwnedMutex,
         StartProcess,
+        ListProcesses,
         ReadDataResource,
     };
 
@@ -98,6 +101,9 @@ public:
     FontSmoothingSetting fontSmoothing{true, 2};
     std::set<std::u16string> missingFonts; // upper case
     std::uint32_t tickCount = 12345;
+    LocalDateTime localTime{2025, 1, 31, 8, 5, 0};
+    DateOrder dateOrder = DateOrder::DayMonthYear;
+    std::vector<RunningProcess> processes;
     std::map<int, std::vector<std::uint8_t>> resources;
 
     std::vector<ProcessLaunch> launches;
@@ -151,6 +157,8 @@ public:
     bool FontAvailable(const std::u16string& face) override;
     Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) override;
     std::uint32_t TickCount() override { return tickCount; }
+    LocalDateTime LocalTime() override { return localTime; }
+    DateOrder ShortDateOrder() override { return dateOrder; }
     Result<std::vector<std::uint8_t>> SecureRandomBytes(std::size_t count) override;
     InternetState InternetConnectedState() override { return internetState; }
     Result<std::uint32_t> NetworkAliveFlags() override;
@@ -175,6 +183,7 @@ public:
     Result<MutexHandle> CreateOwnedMutex(const std::u16string& name) override;
     void ReleaseOwnedMutex(MutexHandle mutex) override;
     Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) override;
+    Result<std::vector<RunningProcess>> ListProcesses() override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
     void Wait(std::uint32_t milliseconds) override { waits.push_back(milliseconds); }
     Result<std::u16string> AssociatedProgram(const std::u16string& document) override;
@@ -205,7 +214,14 @@ private:
     std::map<std::u16string, Node> nodes_; // key: full upper-case path
     std::map<Call, std::pair<std::uint32_t, int>> failures_;
     MutexHandle nextMutex_ = 100;
-    WindowsSystem os_{*this, *this, *this, *this};
+
+public:
+    // The Task Scheduler and the accounts, each a fake of its own.
+    FakeTaskScheduler taskScheduler;
+    FakeUserContext users;
+
+private:
+    WindowsSystem os_{*this, *this, *this, *this, taskScheduler, users};
 };
 
 } // namespace ombrix::test
