@@ -1,11 +1,14 @@
 #include "core/StartupOnlySteps.h"
 
 #include "core/ExitUninstaller.h"
+#include "core/PlatformChecks.h"
 #include "core/UserMessages.h"
 
 namespace ombrix {
 
-void StartupOnlySteps::CheckPlatformAndRights(UninstallerState&) {}
+void StartupOnlySteps::CheckPlatformAndRights(UninstallerState& state) {
+    ombrix::CheckPlatformAndRights(os_, state);
+}
 
 bool StartupOnlySteps::PatchOrderAllows(UninstallerState&) {
     return true;

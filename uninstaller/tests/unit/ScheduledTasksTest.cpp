@@ -1,7 +1,9 @@
 #include "core/ScheduledTasks.h"
 
 #include "FakeTaskScheduler.h"
+#include "TestSupport.h"
 #include "core/TaskItemLines.h"
+#include "core/TaskItems.h"
 #include "core/Text.h"
 
 #include <gtest/gtest.h>
@@ -487,6 +489,84 @@ TEST(ScheduledTasks, DeleteEveryTaskOfAFolderOrOfItsTree) {
     empty.AddFolder(u"\\Vendor\\One");
     EXPECT_TRUE(DeleteScheduledTask(empty, u"*.*<RECURSIVE>", u"\\Vendor", true));
     EXPECT_FALSE(empty.HasFolder(u"\\Vendor")) << empty.Dump();
+}
+
+TaskItem Item(const char16_t* name, std::initializer_list<const char16_t*> lines,
+              TaskAppliesTo appliesTo = TaskAppliesTo::All, TaskActAs actAs = TaskActAs::NotSet) {
+    TaskItem item;
+    item.name = name;
+    for (const char16_t* line : lines) {
+        item.lines += u"\r\n";
+        item.lines += line;
+    }
+    item.appliesTo = appliesTo;
+    item.actAs = actAs;
+    return item;
+}
+
+TEST(TaskItems, CreateThenRunThenDeleteEachInFileOrder) {
+    FakeWindows os;
+    UninstallerState state;
+    state.platform.version = {6, 1, 2};
+    state.identity.administrator = true;
+    state.folders.exeName = u"OmbrixUn";
+    state.model.tasks = {
+        Item(u"UNINSTALLDELETE", {u"TaskName:Job"}),
+        Item(u"UninstallRun", {u"TaskName:Job", u"ExeParams:/now"}),
+        Item(u"INSTALLCREATE", {u"TaskName:Other"}),
+        Item(u"UNINSTALLCREATE", {u"TaskName:Job", u"ActionExe:C:\\a.exe"}),
+        Item(u"UNINSTALLCREATE", {u"TaskName:Mine", u"TaskAuthor:Me"},
+             TaskAppliesTo::NonAdministratorsOnly),
+        Item(u"UNINSTALLCREATE", {u"TaskName:Admins"}, TaskAppliesTo::AdministratorsOnly),
+        Item(u"UNINSTALLCREATE", {u"TaskName:Bad", u"Hidden:perhaps"}),
+    };
+    CarryOutTaskItems(os.Os(), state);
+    EXPECT_EQ(os.taskScheduler.calls,
+              (std::vector<std::string>{"Register \\ | Job", "Register \\ | Admins",
+                                        "Run Job (/now)", "Stop \\ | Job", "Delete \\ | Job"}));
+    const FakeTask* admins = os.taskScheduler.Find(u"\\", u"Admins");
+    ASSERT_NE(admins, nullptr);
+    EXPECT_EQ(admins->definition.Value(P::Author), V(u"OmbrixUn"));
+    EXPECT_EQ(admins->definition.Value(P::PrincipalId), V(u"P20250131-0805"));
+}
+
+TEST(TaskItems, NothingWithoutTheSchedulerOrBeforeWindows6) {
+    for (bool old : {true, false}) {
+        FakeWindows os;
+        UninstallerState state;
+        state.platform.version = old ? WindowsVersion{5, 1, 2} : WindowsVersion{6, 0, 2};
+        if (!old) {
+            os.taskScheduler.Fail(TaskCall::Connect);
+        }
+        state.model.tasks = {Item(u"UNINSTALLCREATE", {u"TaskName:Job"})};
+        CarryOutTaskItems(os.Os(), state);
+        EXPECT_EQ(os.taskScheduler.TaskCount(), 0u);
+    }
+}
+
+TEST(TaskItems, ItemsForTheLoggedOnUserRunWhileImpersonatingThatUser) {
+    FakeWindows os;
+    os.users.processTokens[12] = {u"PC\\Ann"};
+    UninstallerState state;
+    state.platform.version = {6, 1, 2};
+    state.identity.administrator = true;
+    state.identity.processAccount = u"PC\\Admin";
+    state.identity.loggedOnUser = u"PC\\Ann";
+    state.identity.actingForLoggedOnUser = true;
+    state.identity.loggedOnUserToken = os.users.DuplicateProcessToken(12).value();
+    state.model.tasks = {
+        Item(u"UNINSTALLCREATE", {u"TaskName:Hers", u"UserId:Current User"}),
+        Item(u"UNINSTALLCREATE", {u"TaskName:Mine", u"UserId:CURRENT USER"}, TaskAppliesTo::All,
+             TaskActAs::Administrator),
+    };
+    CarryOutTaskItems(os.Os(), state);
+    EXPECT_EQ(os.taskScheduler.calls,
+              (std::vector<std::string>{"Register \\ | Hers as PC\\Ann", "Register \\ | Mine"}));
+    EXPECT_EQ(os.taskScheduler.Find(u"\\", u"Hers")->definition.Value(P::PrincipalUserId),
+              V(u"PC\\Ann"));
+    EXPECT_EQ(os.taskScheduler.Find(u"\\", u"Mine")->registration.account, u"PC\\Admin");
+    EXPECT_FALSE(os.users.impersonating.has_value());
+    EXPECT_FALSE(state.identity.impersonating);
 }
 
 } // namespace
