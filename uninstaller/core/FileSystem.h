@@ -19,6 +19,17 @@ inline constexpr std::uint32_t kAttrReparsePoint = 0x400;
 
 enum class Overwrite { No, Yes };
 
+// File-system redirection of this 32-bit process on 64-bit Windows (the system folder seen as
+// the 32-bit one while it is on).
+enum class Redirection { On, Off };
+
+// One entry of a folder listing.
+struct FolderEntry {
+    std::u16string name; // without the folder
+    std::uint32_t attributes = 0;
+    bool operator==(const FolderEntry&) const = default;
+};
+
 // Who may change a folder made by CreatePrivateDirectory. Its access list is its own (nothing is
 // inherited from the folder above) and passes to what is created inside it.
 enum class FolderAccess {
@@ -64,6 +75,15 @@ public:
     virtual Status SetCurrentDirectory(const std::u16string& path) = 0; // SetCurrentDirectoryW
     // MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT).
     virtual Status ScheduleDeleteAtRestart(const std::u16string& path) = 0;
+    // MoveFileExW(from, to, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING).
+    virtual Status ScheduleReplaceAtRestart(const std::u16string& from,
+                                            const std::u16string& to) = 0;
+    // GetShortPathNameW (520 characters); fails for a path that does not exist.
+    virtual Result<std::u16string> ShortPathName(const std::u16string& path) = 0;
+    // The entries of a folder, not below it ("." and ".." left out; links listed as themselves).
+    virtual Result<std::vector<FolderEntry>> ListFolder(const std::u16string& folder) = 0;
+    // Wow64DisableWow64FsRedirection / Wow64RevertWow64FsRedirection for this thread.
+    virtual Status SetRedirection(Redirection redirection) = 0;
 };
 
 // A file (not a folder) exists at the path.

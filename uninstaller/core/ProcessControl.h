@@ -56,6 +56,13 @@ public:
     // Waiting polls while the window keeps responding (messages are pumped).
     virtual Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) = 0;
 
+    // Loads the library and calls its entry point ("DllRegisterServer", "DllUnregisterServer")
+    // on a thread of its own, waiting at most timeoutMs with the windows kept responsive. Fails
+    // when the library or the entry cannot be found, with the entry's failing HRESULT, or with
+    // kErrorTimeout when it does not return in time (its thread is then left to itself).
+    virtual Status CallLibraryEntry(const std::u16string& library, const char* entry,
+                                    std::uint32_t timeoutMs) = 0;
+
     // Every running process (a snapshot of the system's process table).
     virtual Result<std::vector<RunningProcess>> ListProcesses() = 0;
 

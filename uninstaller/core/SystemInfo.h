@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrix {
@@ -58,6 +59,8 @@ public:
     virtual bool FontAvailable(const std::u16string& face) = 0;
     // Bytes in the system ANSI code page to text (MultiByteToWideChar, CP_ACP).
     virtual Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) = 0;
+    // Text to bytes of the system ANSI code page (WideCharToMultiByte, CP_ACP).
+    virtual Result<std::vector<std::uint8_t>> EncodeAnsi(std::u16string_view text) = 0;
 
     virtual std::uint32_t TickCount() = 0; // GetTickCount: seeds random draws
     virtual LocalDateTime LocalTime() = 0; // GetLocalTime

@@ -128,6 +128,95 @@ std::vector<std::uint8_t> EncodeUtf16LeWithMark(std::u16string_view text) {
     return bytes;
 }
 
+namespace {
+
+std::vector<std::uint8_t> EncodeWindows1252(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size());
+    for (char16_t c : text) {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            bytes.push_back(static_cast<std::uint8_t>(c));
+            continue;
+        }
+        std::uint8_t mapped = '?';
+        for (unsigned b = 0x80; b < 0xA0; ++b) {
+            const std::uint8_t one[] = {static_cast<std::uint8_t>(b)};
+            const std::u16string decoded = DecodeWindows1252(one);
+            if (decoded.size() == 1 && decoded[0] == c) {
+                mapped = static_cast<std::uint8_t>(b);
+                break;
+            }
+        }
+        bytes.push_back(mapped);
+    }
+    return bytes;
+}
+
+void PushUnit(std::vector<std::uint8_t>& bytes, std::uint32_t unit, int size, bool big) {
+    for (int i = 0; i < size; ++i) {
+        const int shift = 8 * (big ? size - 1 - i : i);
+        bytes.push_back(static_cast<std::uint8_t>((unit >> shift) & 0xFF));
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeText(std::u16string_view text, std::uint32_t codePage,
+                                     const AnsiEncoder& ansi) {
+    std::vector<std::uint8_t> bytes;
+    switch (codePage) {
+    case kCodePageUtf16Le:
+    case kCodePageUtf16Be: {
+        const bool big = codePage == kCodePageUtf16Be;
+        PushUnit(bytes, 0xFEFF, 2, big);
+        for (char16_t c : text) {
+            PushUnit(bytes, c, 2, big);
+        }
+        return bytes;
+    }
+    case kCodePageUtf32Le:
+    case kCodePageUtf32Be: {
+        const bool big = codePage == kCodePageUtf32Be;
+        PushUnit(bytes, 0xFEFF, 4, big);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            std::uint32_t cp = text[i];
+            if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                ++i;
+            } else if (cp >= 0xD800 && cp < 0xE000) {
+                cp = 0xFFFD;
+            }
+            PushUnit(bytes, cp, 4, big);
+        }
+        return bytes;
+    }
+    case kCodePageUtf8: {
+        bytes = {0xEF, 0xBB, 0xBF};
+        const std::string utf8 = ToUtf8(text);
+        bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+        return bytes;
+    }
+    default:
+        if (ansi) {
+            auto encoded = ansi(text);
+            if (encoded.ok()) {
+                return std::move(encoded).value();
+            }
+        }
+        return EncodeWindows1252(text);
+    }
+}
+
+std::u16string JoinLines(const std::vector<std::u16string>& lines) {
+    std::u16string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    return text;
+}
+
 TextFile ParseTextFile(std::span<const std::uint8_t> bytes, const AnsiDecoder& ansi) {
     auto decoded = DecodeTextBytes(bytes, ansi);
     return {SplitLines(decoded.text), decoded.codePage};

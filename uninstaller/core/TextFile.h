@@ -25,6 +25,10 @@ inline constexpr std::uint32_t kCodePageUtf8 = 65001;
 // Windows-1252.
 using AnsiDecoder = std::function<Result<std::u16string>(std::span<const std::uint8_t>)>;
 
+// Converts text to the system ANSI code page; an empty encoder or a failing one means
+// Windows-1252 (characters it lacks become "?").
+using AnsiEncoder = std::function<Result<std::vector<std::uint8_t>>(std::u16string_view)>;
+
 struct DecodedText {
     std::u16string text;
     std::uint32_t codePage = kCodePageAnsi;
@@ -43,6 +47,12 @@ std::u16string DecodeWindows1252(std::span<const std::uint8_t> bytes);
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 // UTF-16 little-endian bytes with the mark FF FE (what the translation resource holds).
 std::vector<std::uint8_t> EncodeUtf16LeWithMark(std::u16string_view text);
+// The text in the code page the reader reported, with that page's byte-order mark (none for
+// ANSI), so that a companion file reads back the way its model was read.
+std::vector<std::uint8_t> EncodeText(std::u16string_view text, std::uint32_t codePage,
+                                     const AnsiEncoder& ansi = {});
+// Lines joined with CR LF, each ended by one.
+std::u16string JoinLines(const std::vector<std::u16string>& lines);
 
 TextFile ParseTextFile(std::span<const std::uint8_t> bytes, const AnsiDecoder& ansi = {});
 // Fails with kErrorFileTooLarge when the file holds more than maxBytes.

@@ -50,6 +50,16 @@ struct PlatformFacts {
     bool clearType = false;
 };
 
+// The after-restart work of this run: its folder, the registration list in it, and what
+// starts the after-restart program.
+struct RestartWork {
+    bool folderTried = false;   // the work folder is made on first need, once
+    std::u16string base;        // CommonAppDataFolder, or TempFolder where that failed
+    std::u16string folder;      // empty when it could not be made
+    bool startPrepared = false; // program copied, tasks or run-once entry written
+    std::u16string program;     // the after-restart program
+};
+
 // The process-wide state of one run: what every mode and the later work reads and writes.
 struct UninstallerState {
     std::u16string arguments; // trimmed, without the program path
@@ -64,6 +74,16 @@ struct UninstallerState {
     std::optional<MutexHandle> mutex;
     // Launcher: the working copy it made in its own new folder below TempFolder.
     std::u16string workingCopy;
+    // RebootState: 0 nothing pending, 1 a restart is recommended, 2 one is required. Only
+    // raised.
+    int rebootState = 0;
+    // Full paths already dealt with (pending at restart, backups): not remaining files.
+    std::vector<std::u16string> handled;
+    // The running program file is needed after the restart: it is not deleted then.
+    bool keepProgramFile = false;
+    // File-system redirection is off (64-bit Windows); each switch puts it back exactly.
+    bool redirectionOff = false;
+    RestartWork restartWork;
     // Conflicting processes are being closed: the question window's close box is refused.
     bool closingProcesses = false;
     // Work done at exit besides releasing the mutex (closing the logged-on user's token...).

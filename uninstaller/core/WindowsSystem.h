@@ -10,6 +10,7 @@
 #include "core/Dialogs.h"
 #include "core/FileSystem.h"
 #include "core/ProcessControl.h"
+#include "core/Registry.h"
 #include "core/SystemInfo.h"
 #include "core/TaskScheduler.h"
 #include "core/UserContext.h"
@@ -23,6 +24,7 @@ struct WindowsSystem {
     Dialogs& dialogs;
     TaskScheduler& tasks;
     UserContext& users;
+    Registry& registry;
 };
 
 } // namespace ombrix

@@ -173,4 +173,58 @@ Status Win32FileSystem::ScheduleDeleteAtRestart(const std::u16string& path) {
     return FromBool(MoveFileExW(WidePtr(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
 }
 
+Status Win32FileSystem::ScheduleReplaceAtRestart(const std::u16string& from,
+                                                 const std::u16string& to) {
+    return FromBool(MoveFileExW(WidePtr(from), WidePtr(to),
+                                MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
+}
+
+Result<std::u16string> Win32FileSystem::ShortPathName(const std::u16string& path) {
+    wchar_t buffer[520];
+    const DWORD length = GetShortPathNameW(WidePtr(path), buffer, 520);
+    if (length == 0)
+        return LastError();
+    if (length >= 520)
+        return Status::Failure(ERROR_INSUFFICIENT_BUFFER);
+    return Utf16(std::wstring_view(buffer, length));
+}
+
+Result<std::vector<FolderEntry>> Win32FileSystem::ListFolder(const std::u16string& folder) {
+    const std::wstring pattern = Wide(folder) + L"\\*";
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return LastError();
+    std::vector<FolderEntry> entries;
+    do {
+        const std::wstring_view name(found.cFileName);
+        if (name == L"." || name == L"..")
+            continue;
+        entries.push_back({Utf16(name), found.dwFileAttributes});
+    } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    if (error != ERROR_NO_MORE_FILES)
+        return Status::Failure(error);
+    return entries;
+}
+
+Status Win32FileSystem::SetRedirection(Redirection redirection) {
+    using Disable = BOOL(WINAPI*)(PVOID*);
+    using Revert = BOOL(WINAPI*)(PVOID);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (redirection == Redirection::Off) {
+        auto disable = reinterpret_cast<Disable>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
+        if (disable == nullptr)
+            return Status::Failure(ERROR_CALL_NOT_IMPLEMENTED);
+        return FromBool(disable(&redirectionCookie_));
+    }
+    auto revert = reinterpret_cast<Revert>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
+    if (revert == nullptr)
+        return Status::Failure(ERROR_CALL_NOT_IMPLEMENTED);
+    return FromBool(revert(redirectionCookie_));
+}
+
 } // namespace ombrix::win32

@@ -23,6 +23,13 @@ public:
     Result<std::u16string> FullPathName(const std::u16string& path) override;
     Status SetCurrentDirectory(const std::u16string& path) override;
     Status ScheduleDeleteAtRestart(const std::u16string& path) override;
+    Status ScheduleReplaceAtRestart(const std::u16string& from, const std::u16string& to) override;
+    Result<std::u16string> ShortPathName(const std::u16string& path) override;
+    Result<std::vector<FolderEntry>> ListFolder(const std::u16string& folder) override;
+    Status SetRedirection(Redirection redirection) override;
+
+private:
+    void* redirectionCookie_ = nullptr; // what Wow64DisableWow64FsRedirection handed back
 };
 
 } // namespace ombrix::win32

@@ -4,6 +4,8 @@
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Calls.h"
 
+#include <memory>
+#include <objbase.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -69,6 +71,58 @@ Result<LaunchOutcome> Win32ProcessControl::StartProcess(const ProcessLaunch& lau
             outcome.exitCode = code;
     }
     return outcome;
+}
+
+namespace {
+
+// What the registration thread needs and leaves behind. Shared with the thread, which may
+// outlive the wait when the entry never returns.
+struct LibraryEntryCall {
+    std::wstring library;
+    std::string entry;
+    HRESULT result = E_FAIL;
+};
+
+DWORD WINAPI RunLibraryEntry(void* parameter) {
+    std::shared_ptr<LibraryEntryCall> call(
+        *static_cast<std::shared_ptr<LibraryEntryCall>*>(parameter));
+    delete static_cast<std::shared_ptr<LibraryEntryCall>*>(parameter);
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The library's own dependencies come from its folder, as the system's regsvr32 finds them.
+    HMODULE module = LoadLibraryExW(call->library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (module == nullptr) {
+        call->result = HRESULT_FROM_WIN32(GetLastError());
+    } else {
+        using Entry = HRESULT(STDAPICALLTYPE*)();
+        auto function = reinterpret_cast<Entry>(
+            reinterpret_cast<void*>(GetProcAddress(module, call->entry.c_str())));
+        call->result = function != nullptr ? function() : HRESULT_FROM_WIN32(GetLastError());
+        FreeLibrary(module);
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return 0;
+}
+
+} // namespace
+
+Status Win32ProcessControl::CallLibraryEntry(const std::u16string& library, const char* entry,
+                                             std::uint32_t timeoutMs) {
+    auto call = std::make_shared<LibraryEntryCall>();
+    call->library = Wide(library);
+    call->entry = entry;
+    auto* handOver = new std::shared_ptr<LibraryEntryCall>(call);
+    UniqueHandle thread(CreateThread(nullptr, 0, RunLibraryEntry, handOver, 0, nullptr));
+    if (!thread.Valid()) {
+        delete handOver;
+        return LastError();
+    }
+    WaitPumping(thread.Get(), timeoutMs);
+    if (WaitForSingleObject(thread.Get(), 0) != WAIT_OBJECT_0)
+        return Status::Failure(ERROR_TIMEOUT); // left running; the process ends it at exit
+    if (FAILED(call->result))
+        return Status::Failure(static_cast<std::uint32_t>(call->result));
+    return Status::Success();
 }
 
 Result<std::vector<RunningProcess>> Win32ProcessControl::ListProcesses() {

@@ -225,6 +225,21 @@ Result<std::uint32_t> Win32SystemInfo::NetworkAliveFlags() {
     return static_cast<std::uint32_t>(flags);
 }
 
+Result<std::vector<std::uint8_t>> Win32SystemInfo::EncodeAnsi(std::u16string_view text) {
+    if (text.empty())
+        return std::vector<std::uint8_t>{};
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return LastError();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (WideCharToMultiByte(CP_ACP, 0, wide, length, reinterpret_cast<char*>(bytes.data()), size,
+                            nullptr, nullptr) != size)
+        return LastError();
+    return bytes;
+}
+
 LocalDateTime Win32SystemInfo::LocalTime() {
     SYSTEMTIME now;
     GetLocalTime(&now);

@@ -23,6 +23,7 @@ public:
     Result<FontSmoothingSetting> FontSmoothing() override;
     bool FontAvailable(const std::u16string& face) override;
     Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) override;
+    Result<std::vector<std::uint8_t>> EncodeAnsi(std::u16string_view text) override;
     std::uint32_t TickCount() override;
     LocalDateTime LocalTime() override;
     DateOrder ShortDateOrder() override;

@@ -5,6 +5,7 @@
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32ProcessControl.h"
+#include "win32/Win32Registry.h"
 #include "win32/Win32SystemInfo.h"
 #include "win32/Win32TaskScheduler.h"
 #include "win32/Win32UserContext.h"
@@ -42,7 +43,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32Dialogs dialogs(instance, owner);
     Win32TaskScheduler tasks;
     Win32UserContext users;
-    ombrix::WindowsSystem windows{system, files, processes, dialogs, tasks, users};
+    Win32Registry registry;
+    ombrix::WindowsSystem windows{system, files, processes, dialogs, tasks, users, registry};
     const int code = ombrix::StartUninstaller(windows);
     if (SUCCEEDED(com))
         CoUninitialize();

@@ -181,6 +181,13 @@ std::string FakeWindows::Dump() const {
     for (const auto& p : pendingDeletes) {
         out << "pending delete: " << ToUtf8(p) << "\n";
     }
+    for (const auto& [from, to] : pendingReplaces) {
+        out << "pending replace: " << ToUtf8(from) << " -> " << ToUtf8(to) << "\n";
+    }
+    for (const auto& call : libraryCalls) {
+        out << "library call: " << ToUtf8(call.library) << " " << call.entry << "\n";
+    }
+    out << registry.Dump() << taskScheduler.Dump() << "\n";
     for (const auto& m : mutexesCreated) {
         out << "mutex created: " << ToUtf8(m) << "\n";
     }
@@ -265,6 +272,10 @@ Result<std::u16string> FakeWindows::DecodeAnsi(std::span<const std::uint8_t> byt
     return DecodeWindows1252(bytes);
 }
 
+Result<std::vector<std::uint8_t>> FakeWindows::EncodeAnsi(std::u16string_view text) {
+    return EncodeText(text, kCodePageAnsi); // Windows-1252
+}
+
 Result<std::vector<std::uint8_t>> FakeWindows::SecureRandomBytes(std::size_t count) {
     if (auto code = Failing(Call::SecureRandomBytes)) {
         return Result<std::vector<std::uint8_t>>::Failure(*code);
@@ -319,6 +330,9 @@ Status FakeWindows::CopyFile(const std::u16string& from, const std::u16string& t
         if (overwrite == Overwrite::No) {
             return Status::Failure(kErrorAlreadyExists);
         }
+        if (Locked(to)) {
+            return Status::Failure(kErrorSharingViolation);
+        }
         if (existing->second.attributes & kAttrReadOnly) {
             return Status::Failure(kErrorAccessDenied);
         }
@@ -339,6 +353,9 @@ Status FakeWindows::DeleteFile(const std::u16string& path) {
     }
     if (it->second.attributes & kAttrReadOnly) {
         return Status::Failure(kErrorAccessDenied);
+    }
+    if (Locked(path)) {
+        return Status::Failure(kErrorSharingViolation);
     }
     nodes_.erase(it);
     return Status::Success();
@@ -471,6 +488,59 @@ Status FakeWindows::ScheduleDeleteAtRestart(const std::u16string& path) {
     return Status::Success();
 }
 
+Status FakeWindows::ScheduleReplaceAtRestart(const std::u16string& from,
+                                             const std::u16string& to) {
+    if (auto code = Failing(Call::ScheduleReplaceAtRestart)) {
+        return Status::Failure(*code);
+    }
+    pendingReplaces.emplace_back(from, to);
+    return Status::Success();
+}
+
+Result<std::u16string> FakeWindows::ShortPathName(const std::u16string& path) {
+    if (!Exists(path)) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    auto it = shortNames.find(ToUpper(Normalise(path)));
+    return it != shortNames.end() ? it->second : path;
+}
+
+Result<std::vector<FolderEntry>> FakeWindows::ListFolder(const std::u16string& folder) {
+    if (auto code = Failing(Call::ListFolder)) {
+        return Status::Failure(*code);
+    }
+    const Node* node = Find(folder);
+    if (node == nullptr || !node->folder) {
+        return Status::Failure(kErrorPathNotFound);
+    }
+    const std::u16string prefix = Key(folder) + u"\\";
+    std::vector<FolderEntry> entries;
+    for (const auto& [key, child] : nodes_) {
+        if (key.size() > prefix.size() && key.starts_with(prefix) &&
+            key.find(u'\\', prefix.size()) == std::u16string::npos) {
+            const std::size_t slash = child.path.rfind(u'\\');
+            entries.push_back({child.path.substr(slash + 1),
+                               child.attributes | (child.folder ? kAttrDirectory : 0u)});
+        }
+    }
+    return entries;
+}
+
+Status FakeWindows::SetRedirection(Redirection redirection) {
+    if (auto code = Failing(Call::SetRedirection)) {
+        return Status::Failure(*code);
+    }
+    if (!wow64) {
+        return Status::Failure(kErrorCallNotImplemented);
+    }
+    redirectionOff = redirection == Redirection::Off;
+    return Status::Success();
+}
+
+bool FakeWindows::Locked(const std::u16string& path) const {
+    return lockedFiles_.contains(Key(path));
+}
+
 Result<MutexHandle> FakeWindows::CreateOwnedMutex(const std::u16string& name) {
     if (auto code = Failing(Call::CreateOwnedMutex)) {
         return Result<MutexHandle>::Failure(*code);
@@ -501,6 +571,21 @@ Result<std::vector<RunningProcess>> FakeWindows::ListProcesses() {
         return Result<std::vector<RunningProcess>>::Failure(*code);
     }
     return processes;
+}
+
+Status FakeWindows::CallLibraryEntry(const std::u16string& library, const char* entry,
+                                     std::uint32_t /*timeoutMs*/) {
+    if (auto code = Failing(Call::CallLibraryEntry)) {
+        return Status::Failure(*code);
+    }
+    libraryCalls.push_back({library, entry, redirectionOff});
+    if (!FileExists(*this, library)) {
+        return Status::Failure(126); // ERROR_MOD_NOT_FOUND
+    }
+    if (hangingLibraries.contains(Key(library))) {
+        return Status::Failure(kErrorTimeout);
+    }
+    return Status::Success();
 }
 
 Result<std::vector<std::uint8_t>> FakeWindows::ReadDataResource(int id) {

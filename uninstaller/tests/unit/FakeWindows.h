@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeRegistry.h"
 #include "FakeTaskScheduler.h"
 #include "FakeUserContext.h"
 #include "core/WindowsSystem.h"
@@ -43,6 +44,10 @@ public:
         FullPathName,
         SetCurrentDirectory,
         ScheduleDeleteAtRestart,
+        ScheduleReplaceAtRestart,
+        ListFolder,
+        SetRedirection,
+        CallLibraryEntry,
         CreateOwnedMutex,
         StartProcess,
         ListProcesses,
@@ -109,6 +114,18 @@ public:
     std::vector<ProcessLaunch> launches;
     std::optional<std::uint32_t> launchExitCode = 0;
     std::vector<std::u16string> pendingDeletes;
+    std::vector<std::pair<std::u16string, std::u16string>> pendingReplaces; // from, to
+    std::map<std::u16string, std::u16string> shortNames; // upper-case long path -> short one
+    // Another program holds the file open: deleting or replacing it fails with 32.
+    void LockFile(const std::u16string& path) { lockedFiles_.insert(Key(path)); }
+    bool redirectionOff = false;
+    struct LibraryCall {
+        std::u16string library;
+        std::string entry;
+        bool redirectionOff = false; // at the time of the call
+    };
+    std::vector<LibraryCall> libraryCalls;
+    std::set<std::u16string> hangingLibraries; // upper case: their entry never returns
     std::map<MutexHandle, std::u16string> openMutexes;
     std::vector<std::u16string> mutexesCreated;
     std::vector<std::uint32_t> waits;
@@ -156,6 +173,7 @@ public:
     Result<FontSmoothingSetting> FontSmoothing() override;
     bool FontAvailable(const std::u16string& face) override;
     Result<std::u16string> DecodeAnsi(std::span<const std::uint8_t> bytes) override;
+    Result<std::vector<std::uint8_t>> EncodeAnsi(std::u16string_view text) override;
     std::uint32_t TickCount() override { return tickCount; }
     LocalDateTime LocalTime() override { return localTime; }
     DateOrder ShortDateOrder() override { return dateOrder; }
@@ -179,11 +197,17 @@ public:
     Result<std::u16string> FullPathName(const std::u16string& path) override;
     Status SetCurrentDirectory(const std::u16string& path) override;
     Status ScheduleDeleteAtRestart(const std::u16string& path) override;
+    Status ScheduleReplaceAtRestart(const std::u16string& from, const std::u16string& to) override;
+    Result<std::u16string> ShortPathName(const std::u16string& path) override;
+    Result<std::vector<FolderEntry>> ListFolder(const std::u16string& folder) override;
+    Status SetRedirection(Redirection redirection) override;
 
     Result<MutexHandle> CreateOwnedMutex(const std::u16string& name) override;
     void ReleaseOwnedMutex(MutexHandle mutex) override;
     Result<LaunchOutcome> StartProcess(const ProcessLaunch& launch) override;
     Result<std::vector<RunningProcess>> ListProcesses() override;
+    Status CallLibraryEntry(const std::u16string& library, const char* entry,
+                            std::uint32_t timeoutMs) override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
     void Wait(std::uint32_t milliseconds) override { waits.push_back(milliseconds); }
     Result<std::u16string> AssociatedProgram(const std::u16string& document) override;
@@ -219,9 +243,13 @@ public:
     // The Task Scheduler and the accounts, each a fake of its own.
     FakeTaskScheduler taskScheduler;
     FakeUserContext users;
+    FakeRegistry registry;
 
 private:
-    WindowsSystem os_{*this, *this, *this, *this, taskScheduler, users};
+    bool Locked(const std::u16string& path) const;
+    std::set<std::u16string> lockedFiles_;
+
+    WindowsSystem os_{*this, *this, *this, *this, taskScheduler, users, registry};
 };
 
 } // namespace ombrix::test

@@ -128,5 +128,20 @@ TEST(TextFile, ReadFailureCarriesTheErrorCode) {
     EXPECT_EQ(ReadTextFile(os, os, u"c:\\X.TXT", 100).value().lines, Lines({u"line"}));
 }
 
+TEST(TextFile, CompanionFilesWrittenInTheReadEncodingReadBack) {
+    const std::u16string text = u"C:\\Données\\a.dll<64BIT>\r\nNAME 😀\r\n";
+    for (std::uint32_t codePage : {kCodePageUtf16Le, kCodePageUtf16Be, kCodePageUtf32Le,
+                                   kCodePageUtf32Be, kCodePageUtf8, kCodePageAnsi}) {
+        const auto bytes = EncodeText(text, codePage);
+        const auto read = ParseTextFile(bytes);
+        EXPECT_EQ(read.codePage, codePage);
+        const std::u16string expected =
+            codePage == kCodePageAnsi ? u"NAME ??" : u"NAME 😀"; // Windows-1252 lacks the emoji
+        EXPECT_EQ(read.lines, Lines({u"C:\\Données\\a.dll<64BIT>", expected.c_str()})) << codePage;
+    }
+    EXPECT_EQ(JoinLines(Lines({u"a", u"b"})), u"a\r\nb\r\n");
+    EXPECT_EQ(EncodeText(u"€", kCodePageAnsi), (std::vector<std::uint8_t>{0x80}));
+}
+
 } // namespace
 } // namespace ombrix::test

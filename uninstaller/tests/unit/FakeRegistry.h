@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Registry.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ombrix::test {
+
+// An in-memory registry with the two views of 64-bit Windows (one view otherwise). Keys and
+// value names compare ignoring case.
+class FakeRegistry : public Registry {
+public:
+    bool wow64 = false; // two views; the default one is the 32-bit view
+
+    // The value, if present.
+    std::optional<RegistryValue> Value(const RegistryKey& key, const std::u16string& name) const;
+    void FailWrites(std::uint32_t code) { failWrites_ = code; }
+    std::string Dump() const;
+
+    Status SetValue(const RegistryKey& key, const std::u16string& name,
+                    const RegistryValue& value) override;
+    Result<RegistryValue> QueryValue(const RegistryKey& key, const std::u16string& name) override;
+    Status DeleteValue(const RegistryKey& key, const std::u16string& name) override;
+
+private:
+    std::u16string KeyOf(const RegistryKey& key) const;
+
+    // key -> value name (upper case) -> value
+    std::map<std::u16string, std::map<std::u16string, RegistryValue>> keys_;
+    std::optional<std::uint32_t> failWrites_;
+};
+
+} // namespace ombrix::test

@@ -1,0 +1,122 @@
+#include "win32/Win32Registry.h"
+
+#include "win32/Win32Calls.h"
+
+#include <vector>
+
+namespace ombrix::win32 {
+
+namespace {
+
+HKEY RootOf(RegistryRoot root) {
+    switch (root) {
+    case RegistryRoot::LocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case RegistryRoot::CurrentUser:
+        return HKEY_CURRENT_USER;
+    case RegistryRoot::ClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case RegistryRoot::Users:
+        return HKEY_USERS;
+    }
+    return HKEY_LOCAL_MACHINE;
+}
+
+REGSAM ViewOf(RegistryAccessView view) {
+    switch (view) {
+    case RegistryAccessView::View32:
+        return KEY_WOW64_32KEY;
+    case RegistryAccessView::View64:
+        return KEY_WOW64_64KEY;
+    case RegistryAccessView::Default:
+        break;
+    }
+    return 0;
+}
+
+// Closes an open key once.
+class OpenKey {
+public:
+    OpenKey() = default;
+    OpenKey(const OpenKey&) = delete;
+    OpenKey& operator=(const OpenKey&) = delete;
+    ~OpenKey() {
+        if (key_ != nullptr)
+            RegCloseKey(key_);
+    }
+    HKEY* Out() { return &key_; }
+    HKEY Get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+Status FromRegistry(LSTATUS status) {
+    return status == ERROR_SUCCESS ? Status::Success()
+                                   : Status::Failure(static_cast<std::uint32_t>(status));
+}
+
+} // namespace
+
+Status Win32Registry::SetValue(const RegistryKey& key, const std::u16string& name,
+                               const RegistryValue& value) {
+    OpenKey opened;
+    const Status created = FromRegistry(
+        RegCreateKeyExW(RootOf(key.root), WidePtr(key.path), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE | ViewOf(key.view), nullptr, opened.Out(), nullptr));
+    if (!created.ok())
+        return created;
+    if (const auto* text = std::get_if<std::u16string>(&value.data)) {
+        const auto bytes = static_cast<DWORD>((text->size() + 1) * sizeof(wchar_t));
+        return FromRegistry(RegSetValueExW(opened.Get(), WidePtr(name), 0,
+                                           static_cast<DWORD>(value.type),
+                                           reinterpret_cast<const BYTE*>(text->c_str()), bytes));
+    }
+    const DWORD number = std::get<std::uint32_t>(value.data);
+    return FromRegistry(RegSetValueExW(opened.Get(), WidePtr(name), 0, REG_DWORD,
+                                       reinterpret_cast<const BYTE*>(&number), sizeof(number)));
+}
+
+Result<RegistryValue> Win32Registry::QueryValue(const RegistryKey& key,
+                                                const std::u16string& name) {
+    OpenKey opened;
+    const Status status = FromRegistry(RegOpenKeyExW(
+        RootOf(key.root), WidePtr(key.path), 0, KEY_QUERY_VALUE | ViewOf(key.view), opened.Out()));
+    if (!status.ok())
+        return status;
+    DWORD type = 0;
+    DWORD size = 0;
+    LSTATUS queried =
+        RegQueryValueExW(opened.Get(), WidePtr(name), nullptr, &type, nullptr, &size);
+    if (queried != ERROR_SUCCESS)
+        return FromRegistry(queried);
+    std::vector<BYTE> data(size + sizeof(wchar_t), 0);
+    queried = RegQueryValueExW(opened.Get(), WidePtr(name), nullptr, &type, data.data(), &size);
+    if (queried != ERROR_SUCCESS)
+        return FromRegistry(queried);
+    RegistryValue value;
+    if (type == REG_DWORD && size >= sizeof(DWORD)) {
+        value.type = RegistryType::Dword;
+        value.data = *reinterpret_cast<const DWORD*>(data.data());
+        return value;
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        return Status::Failure(ERROR_UNSUPPORTED_TYPE);
+    value.type = type == REG_SZ ? RegistryType::String : RegistryType::ExpandString;
+    std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0')
+        text.pop_back();
+    value.data = Utf16(text);
+    return value;
+}
+
+Status Win32Registry::DeleteValue(const RegistryKey& key, const std::u16string& name) {
+    OpenKey opened;
+    const Status status = FromRegistry(RegOpenKeyExW(
+        RootOf(key.root), WidePtr(key.path), 0, KEY_SET_VALUE | ViewOf(key.view), opened.Out()));
+    if (!status.ok())
+        return status;
+    return FromRegistry(RegDeleteValueW(opened.Get(), WidePtr(name)));
+}
+
+} // namespace ombrix::win32
