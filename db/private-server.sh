@@ -2,9 +2,14 @@
 #
 #   private_db_start DIR   starts the server with its data dir, socket and pid file under DIR and
 #                          exports VORELIA_DB_HOST/PORT and VORELIA_ADMIN_USER/PASSWORD (a user
-#                          that may create the club databases); VORELIA_DB_SOCKET for the client.
-#   private_db_sql [DB]    runs SQL from stdin as that admin over the socket
+#                          that may create the club databases and logins, with a random
+#                          password); VORELIA_DB_SOCKET for the client.
+#   private_db_sql [DB]    runs SQL from stdin with all rights, over the socket
 #   private_db_stop        stops the server by its PID
+#
+# The server's all-rights login is reachable only through its socket, and only by the system user
+# who started it (unix_socket authentication): there is no password-less login over TCP. Files
+# the server reads or writes for SQL (LOAD DATA, SELECT ... INTO OUTFILE) stay in DIR/files.
 
 private_db_free_port() {
     python3 - <<'PY'
@@ -27,21 +32,27 @@ private_db_start() {
     VORELIA_DB_PORT=$(private_db_free_port)
     # Own temporary folder: servers bootstrapped at once in /tmp clash over temporary table names.
     mkdir -p "$dir/tmp"
-    mariadb-install-db --no-defaults --datadir="$data" --user="$(id -un)" --tmpdir="$dir/tmp" \
-        --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 || {
+    # The all-rights logins: root and the system user running this, each only for that same system
+    # user and only over the socket.
+    PRIVATE_DB_SOCKET_USER=$(id -un)
+    mkdir -p "$dir/files"
+    mariadb-install-db --no-defaults --datadir="$data" --user="$PRIVATE_DB_SOCKET_USER" \
+        --tmpdir="$dir/tmp" --auth-root-authentication-method=socket --skip-test-db \
+        >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2
         return 1
     }
     mariadbd --no-defaults --datadir="$data" --socket="$VORELIA_DB_SOCKET" \
         --pid-file="$PRIVATE_DB_PIDFILE" --port="$VORELIA_DB_PORT" --bind-address=127.0.0.1 \
-        --tmpdir="$dir/tmp" \
-        --user="$(id -un)" --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+        --tmpdir="$dir/tmp" --secure-file-priv="$dir/files" \
+        --user="$PRIVATE_DB_SOCKET_USER" --character-set-server=utf8mb4 \
+        --collation-server=utf8mb4_unicode_ci \
         --innodb-buffer-pool-size=256M --max-connections=500 --skip-log-bin \
         --log-error="$dir/mysqld.err" >/dev/null 2>&1 &
     PRIVATE_DB_PID=$!
     local i
     for i in $(seq 1 150); do
-        if mariadb --no-defaults --socket="$VORELIA_DB_SOCKET" -uroot -e 'SELECT 1' >/dev/null 2>&1
+        if private_db_sql -e 'SELECT 1' >/dev/null 2>&1
         then
             break
         fi
@@ -53,18 +64,22 @@ private_db_start() {
     done
     VORELIA_ADMIN_USER=vorelia_admin
     VORELIA_ADMIN_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
-    mariadb --no-defaults --socket="$VORELIA_DB_SOCKET" -uroot <<SQL
+    # The tests' administrator sets up databases and logins; it has no use for the server's files.
+    private_db_sql <<SQL
 CREATE USER '$VORELIA_ADMIN_USER'@'127.0.0.1' IDENTIFIED BY '$VORELIA_ADMIN_PASSWORD';
 CREATE USER '$VORELIA_ADMIN_USER'@'localhost' IDENTIFIED BY '$VORELIA_ADMIN_PASSWORD';
 GRANT ALL PRIVILEGES ON *.* TO '$VORELIA_ADMIN_USER'@'127.0.0.1' WITH GRANT OPTION;
 GRANT ALL PRIVILEGES ON *.* TO '$VORELIA_ADMIN_USER'@'localhost' WITH GRANT OPTION;
+REVOKE FILE ON *.* FROM '$VORELIA_ADMIN_USER'@'127.0.0.1';
+REVOKE FILE ON *.* FROM '$VORELIA_ADMIN_USER'@'localhost';
 SQL
     export VORELIA_DB_HOST VORELIA_DB_PORT VORELIA_DB_SOCKET VORELIA_ADMIN_USER \
-        VORELIA_ADMIN_PASSWORD PRIVATE_DB_PID
+        VORELIA_ADMIN_PASSWORD PRIVATE_DB_PID PRIVATE_DB_SOCKET_USER
 }
 
 private_db_sql() {
-    mariadb --no-defaults --socket="$VORELIA_DB_SOCKET" -uroot --default-character-set=utf8mb4 "$@"
+    mariadb --no-defaults --socket="$VORELIA_DB_SOCKET" -u"$PRIVATE_DB_SOCKET_USER" \
+        --default-character-set=utf8mb4 "$@"
 }
 
 private_db_stop() {

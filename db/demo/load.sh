@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Loads the two demo clubs into a MariaDB server, over its socket as root (the private server of
-# db/private-server.sh):
+# Loads the two demo clubs into a MariaDB server, over its socket as the system user running this
+# (the all-rights login of the private server of db/private-server.sh):
 #
 #   db/demo/load.sh SOCKET
 #
@@ -15,7 +15,9 @@ DB=$(cd "$HERE/.." && pwd)
 SOCKET=${1:?usage: load.sh SOCKET}
 : "${VORELIA_DB_PASSWORD:?set VORELIA_DB_PASSWORD to the password of the app login}"
 
-sql() { mariadb --no-defaults --socket="$SOCKET" -uroot --default-character-set=utf8mb4 "$@"; }
+sql() {
+    mariadb --no-defaults --socket="$SOCKET" -u"$(id -un)" --default-character-set=utf8mb4 "$@"
+}
 
 WORK=$(mktemp -d /tmp/vorelia-demo.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT

@@ -45,14 +45,15 @@ QString tail(const QString& path) {
     return QString::fromLocal8Bit(all.right(2000));
 }
 
-// Runs `work` on a root connection over the server's socket.
+// Runs `work` on the all-rights connection: over the server's socket, as the system user who
+// started the server (unix_socket authentication; nothing of it is reachable over TCP).
 template <typename Work> bool withRoot(const QString& socket, QString& error, Work work) {
     const QString name = QStringLiteral("PrivateServer-root-%1").arg(counter.fetch_add(1) + 1);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
         db.setHostName(QStringLiteral("localhost"));
-        db.setUserName(QStringLiteral("root"));
+        db.setUserName(currentUser());
         db.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1;MYSQL_OPT_CONNECT_TIMEOUT=2;"
                                             "MYSQL_OPT_READ_TIMEOUT=10")
                                  .arg(socket));
@@ -123,6 +124,8 @@ bool PrivateServer::start(const QString& folder) {
     // Each server keeps its temporary tables in its own folder: servers bootstrapped at the same
     // time in the shared /tmp clash over the same temporary table names.
     QDir().mkpath(folder_ + QStringLiteral("/tmp"));
+    // The only folder the server reads or writes for SQL statements (LOAD DATA, INTO OUTFILE).
+    QDir().mkpath(filesFolder());
     QProcess install;
     endWithStarter(install);
     install.setProcessChannelMode(QProcess::MergedChannels);
@@ -130,7 +133,7 @@ bool PrivateServer::start(const QString& folder) {
                   {QStringLiteral("--no-defaults"),
                    QStringLiteral("--datadir=") + folder_ + QStringLiteral("/data"),
                    QStringLiteral("--user=") + currentUser(),
-                   QStringLiteral("--auth-root-authentication-method=normal"),
+                   QStringLiteral("--auth-root-authentication-method=socket"),
                    QStringLiteral("--skip-test-db"),
                    QStringLiteral("--tmpdir=") + folder_ + QStringLiteral("/tmp")});
     if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit ||
@@ -155,6 +158,7 @@ bool PrivateServer::launch() {
                     QStringLiteral("--port=%1").arg(port_),
                     QStringLiteral("--bind-address=127.0.0.1"),
                     QStringLiteral("--tmpdir=") + folder_ + QStringLiteral("/tmp"),
+                    QStringLiteral("--secure-file-priv=") + filesFolder(),
                     QStringLiteral("--user=") + currentUser(),
                     QStringLiteral("--character-set-server=utf8mb4"),
                     QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
@@ -201,13 +205,19 @@ bool PrivateServer::createAdmin() {
                 !q.exec(QStringLiteral("ALTER USER %1 IDENTIFIED BY '%2'")
                             .arg(account, adminPassword_)) ||
                 !q.exec(QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO %1 WITH GRANT OPTION")
-                            .arg(account))) {
+                            .arg(account)) ||
+                // Databases and logins are its work; the server's files are not.
+                !q.exec(QStringLiteral("REVOKE FILE ON *.* FROM %1").arg(account))) {
                 error_ = q.lastError().text();
                 return false;
             }
         }
         return true;
     });
+}
+
+QString PrivateServer::filesFolder() const {
+    return folder_ + QStringLiteral("/files");
 }
 
 bool PrivateServer::isRunning() const {

@@ -9,9 +9,11 @@
 
 // A MariaDB server of our own, as db/private-server.sh starts one: data dir, socket and pid file
 // under a folder of its own, loopback only, utf8mb4, a free port, and an administrator login with
-// a random password. It can be made to hang (SIGSTOP), be resumed, stopped and started again on
-// the same port, so the app's behaviour with a lost or silent server can be tested for real.
-// The server ends with the program that started it, however that program ends.
+// a random password (without FILE). The all-rights logins answer only over the socket, to the
+// system user who started the server; SQL reads and writes files only in filesFolder(). It can be
+// made to hang (SIGSTOP), be resumed, stopped and started again on the same port, so the app's
+// behaviour with a lost or silent server can be tested for real. The server ends with the program
+// that started it, however that program ends.
 class PrivateServer {
 public:
     PrivateServer();
@@ -36,6 +38,7 @@ public:
     int port() const { return port_; }
     const QString& socket() const { return socket_; }
     const QString& folder() const { return folder_; }
+    QString filesFolder() const;
     AdminLogin admin() const;
     const QString& errorText() const { return error_; }
 
