@@ -138,6 +138,8 @@ void TFrmLogin::InicializaBanco() {
         session().BancoClube = ini.banco;
         session().CodUsuario = ini.associado;
     }
+    // The entry this start may log in with; a password login replaces it.
+    lembrado_ = {session().BancoClube, session().CodUsuario};
     DM->ConexaoServidor.setDatabaseName(session().BancoClube);
     // Connected right after the screen is up (before its activation, which is queued after
     // this): the member sees the login screen without waiting for the server. A failure here
@@ -198,37 +200,41 @@ void TFrmLogin::Timer1Timer() {
             return;
         }
     }
+    // Only the password remembered for this club's member: the same code names another member
+    // in another club.
+    const QString club = session().BancoClube;
     const QString code = session().CodUsuario;
-    if (code.isEmpty()) {
+    if (club.isEmpty() || code.isEmpty()) {
         return;
     }
     QPointer<TFrmLogin> self(this);
-    CredentialStore::read(code, [self, code](std::optional<QString> password) {
+    CredentialStore::read(club, code, [self, club, code](std::optional<QString> password) {
         TFrmLogin* login = self.data();
         if (login == nullptr || !password) {
             return;
         }
-        login->LoginLembradoSeAberto(code, *password);
+        login->LoginLembradoSeAberto(club, code, *password);
     });
 }
 
-void TFrmLogin::LoginLembradoSeAberto(const QString& code, const QString& password) {
-    // The member may have opened another screen (which hides this one) or closed the app while
-    // the store answered.
-    if (isClosing() || isHidden()) {
+void TFrmLogin::LoginLembradoSeAberto(const QString& club, const QString& code,
+                                      const QString& password) {
+    // The member may have opened another screen (which hides this one), chosen another club or
+    // closed the app while the store answered.
+    if (isClosing() || isHidden() || session().BancoClube != club) {
         return;
     }
-    LoginLembrado(code, password);
+    LoginLembrado(club, code, password);
 }
 
-void TFrmLogin::LoginLembrado(const QString& code, const QString& password) {
+void TFrmLogin::LoginLembrado(const QString& club, const QString& code, const QString& password) {
     if (!AbreLogin(code, password)) {
         return;
     }
     const Query& login = DM->QueryLogin;
     if (!login.hasRows()) {
         // The stored password changed or the member is gone: wait for a password login.
-        CredentialStore::forget(code);
+        CredentialStore::forget(club, code);
         return;
     }
     if (login.text(QStringLiteral("CATEGORIA")) == categoriaInativo) {
@@ -264,7 +270,7 @@ void TFrmLogin::BtnEntrarClick() {
     session().NomeUsuario = login.text(QStringLiteral("USUARIO"));
     session().CodUsuario = QString::number(login.int64(QStringLiteral("CODUSU")));
     ClubeIni::writeAssociado(session().CodUsuario);
-    CredentialStore::remember(session().CodUsuario, typedPassword);
+    LembraSenha(typedPassword);
     const std::optional<QString> announcement = comunicadoDe(login);
 
     SincronizaHorario();
@@ -280,6 +286,19 @@ void TFrmLogin::BtnEntrarClick() {
         }
     }
     ComunicadoEMenu(announcement);
+}
+
+void TFrmLogin::LembraSenha(const QString& password) {
+    const Lembrado atual{session().BancoClube, session().CodUsuario};
+    // One remembered member at a time: the one a later start would have logged in (maybe of
+    // another club) is forgotten, and so is what earlier versions kept under the code alone.
+    if (lembrado_.clube != atual.clube || lembrado_.codigo != atual.codigo) {
+        CredentialStore::forget(lembrado_.clube, lembrado_.codigo);
+    }
+    CredentialStore::forgetUnscoped(lembrado_.codigo);
+    CredentialStore::forgetUnscoped(atual.codigo);
+    CredentialStore::remember(atual.clube, atual.codigo, password);
+    lembrado_ = atual;
 }
 
 bool TFrmLogin::AbreClube() {

@@ -41,8 +41,10 @@ private:
     void InicializaBanco();
     void LoginAtivo();
     void Timer1Timer();
-    void LoginLembradoSeAberto(const QString& code, const QString& password);
-    void LoginLembrado(const QString& code, const QString& password);
+    void LoginLembradoSeAberto(const QString& club, const QString& code, const QString& password);
+    void LoginLembrado(const QString& club, const QString& code, const QString& password);
+    // Remembers the password of the member just logged in, for the club in use.
+    void LembraSenha(const QString& password);
     void BtnEntrarClick();
     void BtnConfiguraClick();
     void EncerraSistema();
@@ -58,6 +60,13 @@ private:
 
     std::function<void()> onEnd_;
     bool firstTickDone_ = false;
+    // The member whose password is remembered (BancoClube and CodUsuario as the next start
+    // finds them in Clube.ini).
+    struct Lembrado {
+        QString clube;
+        QString codigo;
+    };
+    Lembrado lembrado_;
 };
 
 // The login screen of the running program (the flow runner and the start benchmark watch it).

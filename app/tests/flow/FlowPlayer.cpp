@@ -29,6 +29,7 @@
 #include <screens/common/TopBar.h>
 #include <screens/login/AppEntry.h>
 #include <screens/login/TFrmLogin.h>
+#include <session/ClubeIni.h>
 #include <session/CredentialStore.h>
 #include <session/DeviceClock.h>
 #include <session/SessionState.h>
@@ -539,10 +540,17 @@ QString FlowPlayer::failureShot(const FlowStep& step) {
                     env_.failShotsDir);
 }
 
+QString FlowPlayer::clubInUse() const {
+    if (started_ && !AppEntry::ended()) {
+        return session().BancoClube;
+    }
+    return ClubeIni::read().banco;
+}
+
 std::optional<QString> FlowPlayer::readCredential(const QString& code) {
     bool done = false;
     std::optional<QString> value;
-    CredentialStore::read(code, [&](std::optional<QString> password) {
+    CredentialStore::read(clubInUse(), code, [&](std::optional<QString> password) {
         value = std::move(password);
         done = true;
     });
@@ -587,7 +595,7 @@ FlowPlayer::Outcome FlowPlayer::stepIni(const FlowStep& s) {
 FlowPlayer::Outcome FlowPlayer::stepCredential(const FlowStep& s) {
     bool done = false;
     bool ok = false;
-    CredentialStore::remember(s.args[0], s.args[1], [&](bool written) {
+    CredentialStore::remember(clubInUse(), s.args[0], s.args[1], [&](bool written) {
         ok = written;
         done = true;
     });
@@ -1166,14 +1174,16 @@ FlowPlayer::Outcome FlowPlayer::stepExpectCredential(const FlowStep& s, bool pre
         if (value && *value == s.args[1]) {
             return std::nullopt;
         }
-        return Failure{QStringLiteral("a remembered password for %1").arg(s.args[0]),
-                       value ? QStringLiteral("another password") : QStringLiteral("none")};
+        return Failure{
+            QStringLiteral("a remembered password for %1 of %2").arg(s.args[0], clubInUse()),
+            value ? QStringLiteral("another password") : QStringLiteral("none")};
     }
     if (!value) {
         return std::nullopt;
     }
-    return Failure{QStringLiteral("no remembered password for %1").arg(s.args[0]),
-                   QStringLiteral("one is remembered")};
+    return Failure{
+        QStringLiteral("no remembered password for %1 of %2").arg(s.args[0], clubInUse()),
+        QStringLiteral("one is remembered")};
 }
 
 FlowPlayer::Outcome FlowPlayer::stepShot(const FlowStep& s) {

@@ -99,6 +99,9 @@ private:
     Outcome stepExpectIni(const FlowStep& s);
     Outcome stepExpectEnded();
     Outcome stepExpectCredential(const FlowStep& s, bool present);
+    // The club database the credential steps mean: the session's while the app runs, else the
+    // one Clube.ini names.
+    QString clubInUse() const;
     Outcome stepShot(const FlowStep& s);
 
     // Waits (polling the event loop) up to `ms` for the condition.
