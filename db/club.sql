@@ -174,3 +174,15 @@ CREATE TABLE tb_parametros (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 INSERT INTO tb_parametros (BN_CODEMP) VALUES (1);
+
+-- The password check of the members' app. The app's login may not read BC_SENHA (db/grants.sql),
+-- so it asks this function, which runs with the rights of whoever loaded this schema and answers
+-- only whether the password is the member's: compared byte for byte, since the column's
+-- collation would let another letter case or trailing blanks pass.
+CREATE DEFINER = CURRENT_USER FUNCTION fn_confere_senha(p_codigo INT, p_senha VARCHAR(255))
+    RETURNS TINYINT(1)
+    READS SQL DATA
+    SQL SECURITY DEFINER
+    RETURN EXISTS (SELECT 1 FROM tb_associados
+                   WHERE BN_CODASS = p_codigo
+                     AND CAST(BC_SENHA AS BINARY) = CAST(p_senha AS BINARY));

@@ -34,11 +34,11 @@ QString text(const char* s) {
 // ---- Session and clubs
 
 QString login() {
-    // Passwords are kept as typed: "SEGREDO" is not "segredo" and "segredo " is not "segredo",
-    // which the column's case- and blank-insensitive collation would let pass.
+    // The app's login may not read the stored passwords: the club schema's function compares
+    // them, byte for byte ("SEGREDO" is not "segredo", "segredo " is not "segredo").
     return text("select BN_CODASS as CODUSU,BC_NOME as USUARIO,BC_CATEGORIA as CATEGORIA,"
                 "BM_COMUNICADO as COMUNICADO FROM tb_associados WHERE BN_CODASS = :CODIGO"
-                " AND CAST(BC_SENHA AS BINARY) = CAST(:SENHA AS BINARY)");
+                " AND fn_confere_senha(BN_CODASS, :SENHA)");
 }
 
 QString atualizaLogin() {
@@ -64,8 +64,9 @@ QString clubeUm() {
 // ---- Members
 
 QString fichaUsuario() {
+    // Never the stored password: the app's login may not read it, and no screen shows it.
     return text("SELECT BM_FOTO,BC_NOME,BC_APELIDO,BC_TELEFONE,BC_EMAIL,BN_POSICAO,BC_CLASSE,"
-                "BD_NASCIM,BC_SENHA,BC_SEXO,BC_CATEGORIA,BM_COMUNICADO,BN_BARRAS"
+                "BD_NASCIM,BC_SEXO,BC_CATEGORIA,BM_COMUNICADO,BN_BARRAS"
                 " FROM tb_associados WHERE tb_associados.BN_CODASS=:CODUSU");
 }
 

@@ -51,14 +51,18 @@ sql tavrion <<SQL
 INSERT INTO tb_clubes (BC_NOME, BC_BD, BM_LOGO, BC_VERSAO) VALUES
     ('Clube Aurora', 'clube_aurora', $(logo aurora), '1.1.0'),
     ('Clube Serra Azul', 'clube_serra', $(logo serra), '1.1.0');
-CREATE USER IF NOT EXISTS 'clube-gerente'@'127.0.0.1';
-CREATE USER IF NOT EXISTS 'clube-gerente'@'localhost';
-ALTER USER 'clube-gerente'@'127.0.0.1' IDENTIFIED BY '$password';
-ALTER USER 'clube-gerente'@'localhost' IDENTIFIED BY '$password';
-GRANT SELECT ON tavrion.* TO 'clube-gerente'@'127.0.0.1', 'clube-gerente'@'localhost';
-GRANT SELECT, INSERT, UPDATE, DELETE ON clube_aurora.* TO
-    'clube-gerente'@'127.0.0.1', 'clube-gerente'@'localhost';
-GRANT SELECT, INSERT, UPDATE, DELETE ON clube_serra.* TO
-    'clube-gerente'@'127.0.0.1', 'clube-gerente'@'localhost';
+DROP USER IF EXISTS 'clube-gerente'@'127.0.0.1', 'clube-gerente'@'localhost';
+CREATE USER 'clube-gerente'@'127.0.0.1' IDENTIFIED BY '$password';
+CREATE USER 'clube-gerente'@'localhost' IDENTIFIED BY '$password';
 SQL
+# The app's login gets exactly what a club's administrator grants it (db/grants.sql).
+for club in aurora serra; do
+    for host in 127.0.0.1 localhost; do
+        {
+            printf "SET @app_user = 'clube-gerente', @app_host = '%s', @club_db = 'clube_%s';\n" \
+                "$host" "$club"
+            cat "$DB/grants.sql"
+        } | sql
+    done
+done
 echo "demo clubs loaded: clube_aurora, clube_serra (logins in db/demo/README.md)"

@@ -4,6 +4,8 @@
 #include "DataTestClub.h"
 #include "data/QueryCatalogue.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using Params = QList<QPair<QString, QVariant>>;
@@ -48,6 +50,8 @@ private slots:
     void everyQueryAnswers_data();
     void everyQueryAnswers();
     void theTableCoversEveryNamedQuery();
+    void theAppLoginHasNothingElse_data();
+    void theAppLoginHasNothingElse();
 };
 
 void tst_QueryCatalogue::everyQueryAnswers_data() {
@@ -82,7 +86,7 @@ void tst_QueryCatalogue::everyQueryAnswers_data() {
         "BC_VERSAO", "1.1.0");
     row("ficha", "QueryFichaUsuario", C::fichaUsuario(), {{"CODUSU", "1001"}}, Kind::Open,
         {"BM_FOTO", "BC_NOME", "BC_APELIDO", "BC_TELEFONE", "BC_EMAIL", "BN_POSICAO", "BC_CLASSE",
-         "BD_NASCIM", "BC_SENHA", "BC_SEXO", "BC_CATEGORIA", "BM_COMUNICADO", "BN_BARRAS"},
+         "BD_NASCIM", "BC_SEXO", "BC_CATEGORIA", "BM_COMUNICADO", "BN_BARRAS"},
         1, "BD_NASCIM", "01/05/1990");
     row("usuarios as started", "QueryUsuarios", C::usuarios(),
         {{"NOME", "%Souza%"}, {"NOMEAUX", "Souza"}}, Kind::Open, usuarioCols, 2);
@@ -361,6 +365,45 @@ void tst_QueryCatalogue::theTableCoversEveryNamedQuery() {
         QVERIFY2(exercised_.contains(q->name()), qPrintable(q->name() + " is not exercised"));
     }
     QCOMPARE(club_.dm->allQueries().size(), std::size_t{45});
+}
+
+void tst_QueryCatalogue::theAppLoginHasNothingElse_data() {
+    // What the queries above may do is all the app's login may do (db/grants.sql).
+    QTest::addColumn<QString>("statement");
+    const char* const denied[] = {
+        "SELECT BC_SENHA FROM tb_associados WHERE BN_CODASS=1001",
+        "SELECT * FROM tb_associados",
+        "SELECT BN_CODASS FROM tb_associados WHERE BC_SENHA='segredo'",
+        "UPDATE tb_associados SET BC_CATEGORIA='1' WHERE BN_CODASS=1002",
+        "INSERT INTO tb_associados (BN_CODASS) VALUES (9999)",
+        "DELETE FROM tb_associados WHERE BN_CODASS=1001",
+        "UPDATE tb_quadras SET BC_BLOQUEADA='S'",
+        "DELETE FROM tb_horarios",
+        "UPDATE tb_avisos SET BN_CODASS1=1001",
+        "UPDATE tb_denuncias SET BC_LIBERA='S'",
+        "INSERT INTO tavrion.tb_clubes (BC_BD) VALUES ('outro')",
+        "SELECT COUNT(*) FROM mysql.user",
+        "CREATE TABLE tb_nova (BN_X INT)",
+        "DROP TABLE tb_avisos",
+        "ALTER TABLE tb_reservas ADD COLUMN BN_X INT",
+        "CREATE DATABASE outro_clube",
+        "SELECT 1 INTO OUTFILE '/tmp/vorelia-app-login.txt'",
+    };
+    for (const char* statement : denied) {
+        QTest::newRow(statement) << QString::fromLatin1(statement);
+    }
+}
+
+void tst_QueryCatalogue::theAppLoginHasNothingElse() {
+    QFETCH(QString, statement);
+    QSqlDatabase& db = club_.dm->ConexaoServidor.database();
+    QVERIFY(club_.dm->ConexaoServidor.ensureConnected());
+    QSqlQuery q(db);
+    QVERIFY2(!q.exec(statement), "the app's login was allowed to");
+    // 1044/1045 access denied, 1142 table, 1143 column, 1227 privilege.
+    const int code = q.lastError().nativeErrorCode().toInt();
+    QVERIFY2(QList<int>({1044, 1045, 1142, 1143, 1227}).contains(code),
+             qPrintable(q.lastError().text()));
 }
 
 QTEST_GUILESS_MAIN(tst_QueryCatalogue)

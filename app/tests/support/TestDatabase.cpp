@@ -160,25 +160,33 @@ bool TestDatabase::registerClub(const QString& database, const QString& clubName
 }
 
 bool TestDatabase::createAppUser() {
+    // A fresh login: whatever an earlier run granted goes with it.
     QStringList statements;
     for (const QString& host : appHosts) {
         const QString account = quoted(appUser_) + u'@' + quoted(host);
-        statements << QStringLiteral("CREATE USER IF NOT EXISTS ") + account
-                   << QStringLiteral("ALTER USER ") + account + QStringLiteral(" IDENTIFIED BY ") +
-                          quoted(appPassword_)
-                   << QStringLiteral("GRANT SELECT ON tavrion.* TO ") + account;
+        statements << QStringLiteral("DROP USER IF EXISTS ") + account
+                   << QStringLiteral("CREATE USER ") + account +
+                          QStringLiteral(" IDENTIFIED BY ") + quoted(appPassword_);
     }
     return run(statements, QStringLiteral("mysql"));
 }
 
 bool TestDatabase::grantClub(const QString& database) {
-    QStringList statements;
-    for (const QString& host : appHosts) {
-        statements << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") +
-                          identifier(database) + QStringLiteral(".* TO ") + quoted(appUser_) +
-                          u'@' + quoted(host);
+    // Exactly what the club's administrator grants on a real server.
+    QString script;
+    if (!readFile(sourcePath(QStringLiteral("db/grants.sql")), script, error_)) {
+        return false;
     }
-    return run(statements, QStringLiteral("mysql"));
+    for (const QString& host : appHosts) {
+        const QStringList statements =
+            QStringList{QStringLiteral("SET @app_user = %1, @app_host = %2, @club_db = %3")
+                            .arg(quoted(appUser_), quoted(host), quoted(database))} +
+            SqlScript::split(script);
+        if (!run(statements, QStringLiteral("mysql"))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TestDatabase::setUp(Central central, const QString& clubName) {
