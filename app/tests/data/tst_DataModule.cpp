@@ -198,11 +198,12 @@ private slots:
 
     void aStatementErrorIsReportedAndTheNextCallWorks() {
         Query& q = club_.dm->QueryPosicaoRanking;
+        // A column that does not exist (the app's login is not told which tables do not).
         q.setStatement(
-            QStringLiteral("SELECT BN_POSICAO FROM tb_nao_existe WHERE BN_CODASS=:CODASS"));
+            QStringLiteral("SELECT BN_NAO_EXISTE FROM tb_piramide WHERE BN_POSICAO=:CODASS"));
         q.setInteger(QStringLiteral("CODASS"), 1001);
         QVERIFY(!q.open());
-        QCOMPARE(q.lastError().nativeCode, 1146);
+        QCOMPARE(q.lastError().nativeCode, 1054);
         QVERIFY(!q.hasRows());
         q.setStatement(QueryCatalogue::posicaoRanking());
         q.setInteger(QStringLiteral("CODASS"), 1001);
