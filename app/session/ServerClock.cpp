@@ -59,8 +59,7 @@ std::optional<QDate> bookingDate(const QString& dataServidor) {
     if (!date || !hour) {
         return std::nullopt;
     }
-    // From 21:00:00 on the members book the next day.
-    return *hour > 20 ? date->addDays(1) : *date;
+    return isEveningWindow(*hour) ? date->addDays(1) : *date;
 }
 
 QString lastLoginText(const QString& dataServidor) {

@@ -14,7 +14,14 @@ std::optional<QDate> serverDate(const QString& dataServidor);
 std::optional<QTime> serverTimeOfDay(const QString& dataServidor);
 std::optional<int> serverHour(const QString& dataServidor);
 
-// The day whose courts are booked: the server date, or the next day from 21:00:00 on.
+// From 21:00:00 on (server hours 21, 22 and 23) members book the next day's courts, and the
+// evening rules of a booking apply.
+inline constexpr int EveningFromHour = 21;
+constexpr bool isEveningWindow(int serverHour) {
+    return serverHour >= EveningFromHour && serverHour <= 23;
+}
+
+// The day whose courts are booked: the server date, or the next day in the evening window.
 std::optional<QDate> bookingDate(const QString& dataServidor);
 
 // The last-login text DD/MM/YYYY-HH:MM:SS of a server clock text.

@@ -13,7 +13,7 @@
 #include "BookingTestDb.h"
 #include "PlainConnection.h"
 #include "data/TDM.h"
-#include "screens/booking/BookingService.h"
+#include "screens/booking/rules/BookingService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,7 +42,7 @@ void appMember(int index, int bookings, const ConnectionSettings& base, const QS
         TennisBookingRequest r;
         r.slot = {std::nullopt, 1, 1 + index, 1};
         r.dataReserva = FirstDay.addDays(7 * i);
-        r.modalidade = 1;
+        r.modalidade = Sport::Tenis;
         r.member = 2 * index + 1;
         r.opponent = 2 * index + 2;
         r.dataServidor = serverClock;

@@ -1,8 +1,8 @@
 #include "AgendaHorario.h"
 
 #include "BookingMails.h"
-#include "BookingRules.h"
 #include "data/TDM.h"
+#include "screens/booking/rules/BookingRules.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/DateTexts.h"
 #include "screens/common/ListRow.h"
@@ -216,7 +216,7 @@ void AgendaHorario::fillTennisRow(ListRow* row, const Query& q,
 void AgendaHorario::fillGroupRow(ListRow* row, const Query& q,
                                  QHash<QByteArray, QPixmap>& photos) {
     int present = 0;
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
         if (!q.isNull(QStringLiteral("ASSOCIADO%1").arg(n))) {
             ++present;
         }
@@ -226,11 +226,11 @@ void AgendaHorario::fillGroupRow(ListRow* row, const Query& q,
                  QRect(6, 15, 321, 25), Theme::Text, 14);
     row->addText(QStringLiteral("Text14"), status.text, QRect(6, 39, 321, 25),
                  QColor::fromRgba(status.argb), 14);
-    static const int photoY[] = {67, 112, 157, 202};
-    static const int nameX[] = {62, 62, 64, 64};
-    static const int nameY[] = {79, 119, 167, 207};
-    static const int timeY[] = {80, 119, 167, 207};
-    for (int n = 1; n <= 4; ++n) {
+    static const int photoY[BookingRules::MaxGroupPlayers] = {67, 112, 157, 202};
+    static const int nameX[BookingRules::MaxGroupPlayers] = {62, 62, 64, 64};
+    static const int nameY[BookingRules::MaxGroupPlayers] = {79, 119, 167, 207};
+    static const int timeY[BookingRules::MaxGroupPlayers] = {80, 119, 167, 207};
+    for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
         const int i = n - 1;
         row->addImage(QStringLiteral("Image%1").arg(4 + n),
                       roundPhoto(q, QStringLiteral("FOTO%1").arg(n), photos),
@@ -263,9 +263,6 @@ void AgendaHorario::MarcarQuadra(int index) {
     const auto serverTime = serverTimeOfDay(s.DataServidor);
     const auto start =
         BookingRules::slotStart(s.horaPadrao(q.integer(QStringLiteral("BN_HORARIO"))));
-    if (serverTime) {
-        Hora2 = *serverTime;
-    }
     s.DescricaoQuadra = cbQuadras->currentText();
     const QString gone = variant_ == BookingVariant::Tennis
                              ? str("Horário não esta mais disponivel para marcação.")
@@ -309,7 +306,7 @@ void AgendaHorario::groupTap(const Query& q) {
     const BookingSlot slot = slotOf(q);
     bool full = true;
     bool plays = false;
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
         if (q.text(QStringLiteral("ASSOCIADO%1").arg(n)).isEmpty()) {
             full = false;
         }
@@ -377,30 +374,12 @@ void AgendaHorario::cancelTennis(const BookingSlot& slot, const QString& email2)
 }
 
 void AgendaHorario::Avisos() {
-    BookingService service(*DM);
-    const auto holders =
-        service.alertsOf(QuadraCancelada, CodHorarioCancelado, session().DataReserva);
-    if (!holders) {
-        messages().MessageOk(Atencao, str("Não foi possivel localizar avisos."));
-        return;
-    }
-    const QString done = str("Horário excluido com sucesso !");
-    if (holders->isEmpty()) {
-        messages().MessageOk(Informacao, done);
+    const bool offered = BookingMails::offerFreedSlot(
+        *this, {QuadraCancelada, CodHorarioCancelado, HorarioCancelado},
+        [this] { messages().MessageOk(Informacao, str("Horário excluido com sucesso !")); });
+    if (offered) {
         ProcurarHorarios();
-        return;
     }
-    const SessionState& s = session();
-    const MailParts mail = BookingMails::freedSlot(*holders, s.DescricaoQuadra, s.NomeUsuario,
-                                                   s.horaPadrao(HorarioCancelado));
-    messages().MessageYesNo(
-        Informacao, BookingMails::freedSlotQuestion(),
-        [this, mail, done] {
-            (void)BookingMails::send(mail);
-            messages().MessageOk(Informacao, done);
-        },
-        [this, done] { messages().MessageOk(Informacao, done); });
-    ProcurarHorarios();
 }
 
 void AgendaHorario::alertDialogue(const BookingSlot& slot) {

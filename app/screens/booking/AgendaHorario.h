@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookingService.h"
+#include "screens/booking/rules/BookingService.h"
 #include "screens/common/Screen.h"
 
 #include <QByteArray>
@@ -27,7 +27,6 @@ public:
     BookingVariant variant() const { return variant_; }
 
     // Public fields of the schedule (the cancellation memory of a tennis booking).
-    QTime Hora2;
     int HorarioCancelado = 0;
     int CodHorarioCancelado = 0;
     int QuadraCancelada = 0;

@@ -1,6 +1,9 @@
 #include "BookingMails.h"
 
-#include "BookingService.h"
+#include "data/TDM.h"
+#include "screens/booking/rules/BookingService.h"
+#include "screens/common/Screen.h"
+#include "session/SessionState.h"
 
 namespace BookingMails {
 
@@ -37,6 +40,35 @@ QString freedSlotQuestion() {
 
 bool send(const MailParts& mail) {
     return sendMail(mail.to, mail.subject, mail.body);
+}
+
+bool offerFreedSlot(Screen& screen, const FreedSlot& slot, const std::function<void()>& after) {
+    const SessionState& s = session();
+    BookingService service(*DM);
+    const auto holders = service.alertsOf(slot.codQua, slot.codHor, s.DataReserva);
+    if (!holders) {
+        screen.messages().MessageOk(QStringLiteral("Atenção !"),
+                                    QStringLiteral("Não foi possivel localizar avisos."));
+        return false;
+    }
+    if (holders->isEmpty()) {
+        if (after) {
+            after();
+        }
+        return true;
+    }
+    const MailParts mail =
+        freedSlot(*holders, s.DescricaoQuadra, s.NomeUsuario, s.horaPadrao(slot.horario));
+    screen.messages().MessageYesNo(
+        QStringLiteral("Informação !"), freedSlotQuestion(),
+        [mail, after] {
+            (void)send(mail);
+            if (after) {
+                after();
+            }
+        },
+        after);
+    return true;
 }
 
 } // namespace BookingMails

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BookingOutcome.h"
-#include "BookingService.h"
+#include "screens/booking/rules/BookingOutcome.h"
+#include "screens/booking/rules/BookingService.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "AgendaHorario.h"
 #include "BookingMessages.h"
-#include "BookingService.h"
+#include "screens/booking/rules/BookingService.h"
 #include "screens/common/Screen.h"
 
 class BoundList;

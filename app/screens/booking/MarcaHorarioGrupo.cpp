@@ -87,7 +87,7 @@ void MarcaHorarioGrupo::MarcarHorario() {
     request.slot = slot();
     request.slot.codRes = codRes_;
     request.dataReserva = s.DataReserva;
-    request.modalidade = s.Modalidade;
+    request.modalidade = s.sport();
     request.player = player;
     request.dataServidor = s.DataServidor;
 
@@ -170,19 +170,6 @@ void MarcaHorarioGrupo::ExcluirSelecao(int index) {
 }
 
 void MarcaHorarioGrupo::Avisos() {
-    BookingService service(*DM);
-    const auto holders =
-        service.alertsOf(QuadraCancelada, CodHorarioCancelado, session().DataReserva);
-    if (!holders) {
-        messages().MessageOk(Atencao, QStringLiteral("Não foi possivel localizar avisos."));
-        return;
-    }
-    if (holders->isEmpty()) {
-        return;
-    }
-    const SessionState& s = session();
-    const MailParts mail = BookingMails::freedSlot(*holders, s.DescricaoQuadra, s.NomeUsuario,
-                                                   s.horaPadrao(HorarioCancelado));
-    messages().MessageYesNo(Informacao, BookingMails::freedSlotQuestion(),
-                            [mail] { (void)BookingMails::send(mail); });
+    (void)BookingMails::offerFreedSlot(
+        *this, {QuadraCancelada, CodHorarioCancelado, HorarioCancelado}, nullptr);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BookingRules.h"
 #include "MarcaHorario.h"
+#include "screens/booking/rules/BookingRules.h"
 
 class QLabel;
 

@@ -34,7 +34,7 @@ void TFrmMarcaHorarioTenis::MarcarHorario() {
     TennisBookingRequest request;
     request.slot = slot();
     request.dataReserva = s.DataReserva;
-    request.modalidade = s.Modalidade;
+    request.modalidade = s.sport();
     request.member = s.CodUsuario.toInt();
     request.opponent = opponent;
     request.dataServidor = s.DataServidor;

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QToolButton>
 #include <data/TDM.h>
+#include <screens/booking/rules/BookingService.h>
 #include <session/ServerClock.h>
 #include <session/SessionState.h>
 
@@ -59,14 +60,13 @@ void SportMenu::MarcarClick() {
         return;
     }
     if (setup_.tennis) {
-        Query& denuncias = DM->QueryExisteDenuncia;
-        denuncias.close();
-        denuncias.setInteger(QStringLiteral("ASSOCIADO"), session().CodUsuario.toLongLong());
-        if (!denuncias.open()) {
+        BookingService service(*DM);
+        const auto complaints = service.complaints(session().CodUsuario.toInt());
+        if (!complaints) {
             messages().MessageOk(atencao, QStringLiteral("Não foi possivel localizar denuncias."));
             return;
         }
-        if (denuncias.int64(QStringLiteral("TOTAL")) >= 2) {
+        if (BookingRules::complaintsBlockBooking(*complaints)) {
             messages().MessageOk(
                 atencao, QStringLiteral("Associado possui duas ou mais denuncias, reserva de "
                                         "quadra permitida somente após entrar em contato com o "

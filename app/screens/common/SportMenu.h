@@ -3,10 +3,11 @@
 #include "Screen.h"
 
 #include <resources/Pictures.h>
+#include <session/SessionState.h>
 
 // What sets one sport menu apart from the others.
 struct SportMenuSetup {
-    int modalidade = 0;
+    Sport sport = Sport::Tenis;
     QString title;            // "TENIS", "BEACH", ...
     Pictures::Kind icon;      // the sport's picture
     QString scheduleScreen;   // the court day schedule "Marcar" opens

@@ -3,7 +3,7 @@
 TFrmMenuBeach::TFrmMenuBeach(Screen* opener)
     : SportMenu(
           opener,
-          SportMenuSetup{2, QStringLiteral("BEACH"), Pictures::Kind::Beach,
+          SportMenuSetup{Sport::BeachTenis, QStringLiteral("BEACH"), Pictures::Kind::Beach,
                          QStringLiteral("TFrmAgendaHorarioBeach"),
                          QStringLiteral("Não foi possivel sincronizar horario, tente mais tarde."),
                          false}) {}

@@ -3,7 +3,7 @@
 TFrmMenuFuteVolei::TFrmMenuFuteVolei(Screen* opener)
     : SportMenu(
           opener,
-          SportMenuSetup{4, QStringLiteral("FUTEVOLEI"), Pictures::Kind::FuteVolei,
+          SportMenuSetup{Sport::FuteVolei, QStringLiteral("FUTEVOLEI"), Pictures::Kind::FuteVolei,
                          QStringLiteral("TFrmAgendaHorarioFuteVolei"),
                          QStringLiteral("Não foi possivel sincronizar horario, tente mais tarde."),
                          false}) {}

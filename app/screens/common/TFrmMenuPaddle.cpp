@@ -3,7 +3,7 @@
 TFrmMenuPaddle::TFrmMenuPaddle(Screen* opener)
     : SportMenu(
           opener,
-          SportMenuSetup{5, QStringLiteral("PADDLE"), Pictures::Kind::Paddle,
+          SportMenuSetup{Sport::Paddle, QStringLiteral("PADDLE"), Pictures::Kind::Paddle,
                          QStringLiteral("TFrmAgendaHorarioPaddle"),
                          QStringLiteral("Não foi possivel sincronizar horario, tente mais tarde."),
                          false}) {}

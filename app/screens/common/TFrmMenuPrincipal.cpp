@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <data/TDM.h>
+#include <optional>
 #include <resources/Pictures.h>
 #include <session/SessionState.h>
 
@@ -54,28 +55,28 @@ TFrmMenuPrincipal::TFrmMenuPrincipal(Screen* opener) : Screen(opener) {
         const char* name;
         const char* caption;
         Pictures::Kind kind;
-        int modalidade; // 0: the kiosk
+        std::optional<Sport> sport; // none: the kiosk
     };
     const Tile tiles[] = {
-        {"Tenis", "Tenis", Pictures::Kind::Tenis, 1},
-        {"BeachTenis", "Beach Tenis", Pictures::Kind::Beach, 2},
-        {"Volei", "Volei", Pictures::Kind::Volei, 3},
-        {"FuteVolei", "FuteVolei", Pictures::Kind::FuteVolei, 4},
-        {"Paddle", "Paddle", Pictures::Kind::Paddle, 5},
-        {"Quiosque", "Quiosque", Pictures::Kind::Kiosk, 0},
+        {"Tenis", "Tenis", Pictures::Kind::Tenis, Sport::Tenis},
+        {"BeachTenis", "Beach Tenis", Pictures::Kind::Beach, Sport::BeachTenis},
+        {"Volei", "Volei", Pictures::Kind::Volei, Sport::Volei},
+        {"FuteVolei", "FuteVolei", Pictures::Kind::FuteVolei, Sport::FuteVolei},
+        {"Paddle", "Paddle", Pictures::Kind::Paddle, Sport::Paddle},
+        {"Quiosque", "Quiosque", Pictures::Kind::Kiosk, std::nullopt},
     };
     int index = 0;
     for (const Tile& t : tiles) {
         auto* tile = new MenuTile(QString::fromLatin1(t.name), QString::fromUtf8(t.caption),
                                   Pictures::pixmap(t.kind, 76), content());
         tile->setMinimumSize(120, 104);
-        const int modalidade = t.modalidade;
-        connect(tile, &MenuTile::clicked, this, [this, modalidade] {
-            if (modalidade == 0) {
+        const std::optional<Sport> sport = t.sport;
+        connect(tile, &MenuTile::clicked, this, [this, sport] {
+            if (!sport) {
                 QuiosqueClick();
                 return;
             }
-            EscolheModalidade(modalidade);
+            EscolheModalidade(*sport);
         });
         grid->addWidget(tile, index / 2, index % 2);
         ++index;
@@ -109,11 +110,11 @@ void TFrmMenuPrincipal::QuiosqueClick() {
     messages().MessageOk(atencao, QStringLiteral("Quiosque não foi implementado, Aguarde."));
 }
 
-void TFrmMenuPrincipal::EscolheModalidade(int modalidade) {
-    session().Modalidade = modalidade;
+void TFrmMenuPrincipal::EscolheModalidade(Sport sport) {
+    session().Modalidade = sportCode(sport);
     Query& horas = DM->QueryHoraPadrao;
     horas.close();
-    horas.setInteger(QStringLiteral("MODALIDADE"), modalidade);
+    horas.setInteger(QStringLiteral("MODALIDADE"), sportCode(sport));
     if (!horas.open()) {
         return; // the member can tap again
     }
@@ -129,20 +130,20 @@ void TFrmMenuPrincipal::EscolheModalidade(int modalidade) {
         positions[static_cast<size_t>(k)] = horas.text(QStringLiteral("BC_HORARIO"));
         horas.next();
     }
-    switch (modalidade) {
-    case 1:
+    switch (sport) {
+    case Sport::Tenis:
         openScreen<TFrmMenuTenis>(this);
         break;
-    case 2:
+    case Sport::BeachTenis:
         openScreen<TFrmMenuBeach>(this);
         break;
-    case 3:
+    case Sport::Volei:
         openScreen<TFrmMenuVolei>(this);
         break;
-    case 4:
+    case Sport::FuteVolei:
         openScreen<TFrmMenuFuteVolei>(this);
         break;
-    default:
+    case Sport::Paddle:
         openScreen<TFrmMenuPaddle>(this);
         break;
     }

@@ -2,6 +2,8 @@
 
 #include "Screen.h"
 
+#include <session/SessionState.h>
+
 class QLabel;
 
 // The main menu: six tiles (five sports and the kiosk), the card and the profile.
@@ -20,6 +22,6 @@ private:
     void MostraCarteirinha();
     void AlteraDadosUsuario();
     // Fixes the sport, loads its standard hours and opens its menu.
-    void EscolheModalidade(int modalidade);
+    void EscolheModalidade(Sport sport);
     void QuiosqueClick();
 };

@@ -3,7 +3,7 @@
 TFrmMenuTenis::TFrmMenuTenis(Screen* opener)
     : SportMenu(
           opener,
-          SportMenuSetup{1, QStringLiteral("TENIS"), Pictures::Kind::Tenis,
+          SportMenuSetup{Sport::Tenis, QStringLiteral("TENIS"), Pictures::Kind::Tenis,
                          QStringLiteral("TFrmAgendaHorarioTenis"),
                          QStringLiteral("Não foi possivel sincronizar horário, tente mais tarde."),
                          true}) {}

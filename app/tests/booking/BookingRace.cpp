@@ -8,7 +8,7 @@
 
 #include "BookingTestDb.h"
 #include "data/TDM.h"
-#include "screens/booking/BookingService.h"
+#include "screens/booking/rules/BookingService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -185,7 +185,7 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
             const int i = pick(0, SlotsPerCourt - 1);
             r.slot = {std::nullopt, TennisCourt, tennisCodHor(i), i + 1};
             r.dataReserva = BookingDay;
-            r.modalidade = 1;
+            r.modalidade = Sport::Tenis;
             r.member = pick(1, Members);
             r.opponent = pick(1, Members);
             if (r.opponent == r.member) {
@@ -204,7 +204,7 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
                 TennisBookingRequest r;
                 r.slot = {row[0].toInt(), TennisCourt, row[1].toInt(), row[1].toInt()};
                 r.dataReserva = BookingDay;
-                r.modalidade = 1;
+                r.modalidade = Sport::Tenis;
                 r.member = row[2].toInt();
                 r.opponent = pick(1, Members);
                 r.dataServidor = clock;
@@ -227,7 +227,7 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
             }
             r.slot = {codRes, BeachCourt, beachCodHor(i), i + 1};
             r.dataReserva = BookingDay;
-            r.modalidade = 2;
+            r.modalidade = Sport::BeachTenis;
             r.player.code = pick(1, Members);
             r.dataServidor = clock;
             const GroupResult result = service.addGroupPlayer(r);

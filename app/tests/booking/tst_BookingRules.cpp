@@ -1,4 +1,5 @@
-#include "screens/booking/BookingRules.h"
+#include "screens/booking/rules/BookingRules.h"
+#include "session/ServerClock.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // set up as directly.
 #include "BookingTestDb.h"
 #include "data/TDM.h"
-#include "screens/booking/BookingService.h"
+#include "screens/booking/rules/BookingService.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -71,7 +71,7 @@ TennisBookingRequest tst_BookingService::tennis(int member, int opponent,
     TennisBookingRequest r;
     r.slot = {std::nullopt, 1, 10, 3};
     r.dataReserva = Wednesday;
-    r.modalidade = 1;
+    r.modalidade = Sport::Tenis;
     r.member = member;
     r.opponent = opponent;
     r.dataServidor = clock;
@@ -83,7 +83,7 @@ GroupAddRequest tst_BookingService::group(std::optional<int> codRes, int member,
     GroupAddRequest r;
     r.slot = {codRes, 2, 20, 3};
     r.dataReserva = Wednesday;
-    r.modalidade = 2;
+    r.modalidade = Sport::BeachTenis;
     r.player.code = member;
     r.dataServidor = clock;
     return r;

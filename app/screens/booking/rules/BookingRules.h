@@ -7,9 +7,10 @@
 #include <QVector>
 #include <optional>
 
-// The club's booking rules that are pure computation: week window, hours before a game, begun
-// slots, the evening window, slot status texts, the players list of a group booking. No database
-// and no widgets here; the booking code and the screens call these.
+// The club's booking rules that are pure computation: week window, limits, hours before a game,
+// begun slots, slot status texts, the players list of a group booking. No database and no
+// widgets here; the booking code and the screens call these. The evening window (from 21:00 on
+// the server clock) is ServerClock's isEveningWindow.
 namespace BookingRules {
 
 // First day of the weekly-limit window: the Monday of the booking day's week (found by stepping
@@ -19,8 +20,13 @@ std::optional<QDate> weekWindowStart(const QDate& bookingDay);
 
 bool isMonday(const QDate& day);
 
-// Server hour 21, 22 or 23: bookings made now are for tomorrow and the evening rules apply.
-bool isEveningWindow(int serverHour);
+// A member with this many complaints or more books no court until the club clears them.
+inline constexpr qint64 BlockingComplaints = 2;
+bool complaintsBlockBooking(qint64 complaints);
+
+// Games of one sport a member may have in the week window (where the weekly limit applies).
+inline constexpr qint64 MaxWeeklyGames = 2;
+bool weeklyLimitReached(qint64 gamesThisWeek);
 
 // Whole hours between two times of day: absolute difference in ms / 3,600,000, fraction dropped.
 int wholeHoursBetween(const QTime& a, const QTime& b);

@@ -2,6 +2,7 @@
 
 #include "BookingOutcome.h"
 #include "BookingRules.h"
+#include "session/SessionState.h"
 
 #include <QDate>
 #include <QString>
@@ -22,7 +23,7 @@ enum class TennisMode { NewBooking, ChangeOpponent };
 struct TennisBookingRequest {
     BookingSlot slot;
     QDate dataReserva;
-    int modalidade = 1;
+    Sport modalidade = Sport::Tenis;
     int member = 0;       // CodUsuario, owner of the booking
     int opponent = 0;     // the tapped member
     QString dataServidor; // server clock "YYYY-MM-DD HH:MM:SS", freshly refreshed
@@ -32,7 +33,7 @@ struct TennisBookingRequest {
 struct GroupAddRequest {
     BookingSlot slot;
     QDate dataReserva;
-    int modalidade = 2;
+    Sport modalidade = Sport::BeachTenis;
     BookingRules::GroupPlayer player; // the member being added (code, name, photo)
     QString dataServidor;
 };
@@ -79,9 +80,12 @@ public:
                                          int member);
 
     // Weekly count of a member (bookings of the sport from the window start up to the booking
-    // day, as player 1 and then as player 2-4); nullopt on a database error.
+    // day, as player 1 and then as player 2-4; the second count only while the first is under
+    // the limit); nullopt on a database error.
     [[nodiscard]] std::optional<qint64>
-    weeklyCount(int modalidade, int member, const QDate& windowStart, const QDate& dataReserva);
+    weeklyCount(Sport modalidade, int member, const QDate& windowStart, const QDate& dataReserva);
+    // The member's complaints (QueryExisteDenuncia); nullopt on a database error.
+    [[nodiscard]] std::optional<qint64> complaints(int member);
 
     // The players of a booking by its code (QueryAlteraAdversarios); nullopt on error.
     [[nodiscard]] std::optional<BookingRules::GroupPlayers> playersOf(int codRes);
@@ -106,13 +110,32 @@ private:
         std::optional<int> codRes;
         BookingRules::GroupPlayers players;
     };
+    // What ends an operation before it writes (a refusal or a read that failed); nothing when
+    // the rule lets it go on.
+    using Refusal = std::optional<BookingOutcome>;
+
     [[nodiscard]] bool lock();
     [[nodiscard]] SlotRead readSlotBooking(const BookingSlot& slot, const QDate& day,
                                            StoredBooking& out);
+
+    // The rules of a booking in order, under the lock.
+    [[nodiscard]] Refusal tennisRefusal(const TennisBookingRequest& r, bool evening);
+    [[nodiscard]] Refusal groupRefusal(const GroupAddRequest& r, bool evening);
+    // One booking of the sport a day: `whenBooked` for a member who has one.
+    [[nodiscard]] Refusal dayRefusal(int member, const QDate& day, Sport modalidade,
+                                     BookingOutcome whenBooked);
+    [[nodiscard]] Refusal challengeRefusal(const QDate& day, int member1, int member2);
+    [[nodiscard]] Refusal complaintRefusal(int member);
+    // The weekly limit, where the booking day's week has a window: `whenReached` at the limit.
+    [[nodiscard]] Refusal weeklyRefusal(Sport modalidade, int member, const QDate& day,
+                                        BookingOutcome whenReached);
+
+    // The writes; the caller commits.
+    [[nodiscard]] bool insertTennis(const TennisBookingRequest& r, const QString& timeText);
+    [[nodiscard]] bool writeOpponent(int codRes, int opponent);
+    [[nodiscard]] bool insertGroup(const GroupAddRequest& r,
+                                   const BookingRules::GroupPlayer& first);
     [[nodiscard]] bool writePlayers(int codRes, const BookingRules::GroupPlayers& players);
-    enum class DayCheck { Free, Booked, Failed };
-    [[nodiscard]] DayCheck bookedThatDay(int member, const QDate& day, int modalidade);
-    [[nodiscard]] std::optional<qint64> complaints(int member);
 
     TDM& dm_;
 };

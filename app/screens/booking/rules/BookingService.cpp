@@ -127,17 +127,30 @@ bool BookingService::writePlayers(int codRes, const GroupPlayers& players) {
     return q.execute();
 }
 
-BookingService::DayCheck BookingService::bookedThatDay(int member, const QDate& day,
-                                                       int modalidade) {
+BookingService::Refusal BookingService::dayRefusal(int member, const QDate& day, Sport modalidade,
+                                                   BookingOutcome whenBooked) {
     Query& q = dm_.QueryMarcado;
     q.close();
     q.setInteger(QStringLiteral("ASSOCIADO"), member);
     q.setDate(QStringLiteral("DATA"), day);
-    q.setInteger(QStringLiteral("MODALIDADE"), modalidade);
+    q.setInteger(QStringLiteral("MODALIDADE"), sportCode(modalidade));
     if (!q.open()) {
-        return DayCheck::Failed;
+        return BookingOutcome::DayBookingsUnreadable;
     }
-    return q.hasRows() ? DayCheck::Booked : DayCheck::Free;
+    return q.hasRows() ? Refusal(whenBooked) : std::nullopt;
+}
+
+BookingService::Refusal BookingService::challengeRefusal(const QDate& day, int member1,
+                                                         int member2) {
+    Query& q = dm_.QueryExisteDesafio;
+    q.close();
+    q.setDate(QStringLiteral("DATA"), day);
+    q.setInteger(QStringLiteral("ASSOCIADO1"), member1);
+    q.setInteger(QStringLiteral("ASSOCIADO2"), member2);
+    if (!q.open()) {
+        return BookingOutcome::ChallengesUnreadable;
+    }
+    return q.hasRows() ? Refusal(BookingOutcome::ChallengeThatDay) : std::nullopt;
 }
 
 std::optional<qint64> BookingService::complaints(int member) {
@@ -150,12 +163,22 @@ std::optional<qint64> BookingService::complaints(int member) {
     return q.hasRows() ? q.int64(QStringLiteral("TOTAL")) : 0;
 }
 
-std::optional<qint64> BookingService::weeklyCount(int modalidade, int member,
+BookingService::Refusal BookingService::complaintRefusal(int member) {
+    const auto total = complaints(member);
+    if (!total) {
+        return BookingOutcome::ComplaintsUnreadable;
+    }
+    return BookingRules::complaintsBlockBooking(*total)
+               ? Refusal(BookingOutcome::TooManyComplaints)
+               : std::nullopt;
+}
+
+std::optional<qint64> BookingService::weeklyCount(Sport modalidade, int member,
                                                   const QDate& windowStart,
                                                   const QDate& dataReserva) {
     const auto count = [&](Query& q) -> std::optional<qint64> {
         q.close();
-        q.setInteger(QStringLiteral("MODALIDADE"), modalidade);
+        q.setInteger(QStringLiteral("MODALIDADE"), sportCode(modalidade));
         q.setInteger(QStringLiteral("ASSOCIADO"), member);
         q.setDate(QStringLiteral("DATAAUX"), windowStart);
         q.setDate(QStringLiteral("DATAATUAL"), dataReserva);
@@ -168,7 +191,7 @@ std::optional<qint64> BookingService::weeklyCount(int modalidade, int member,
     if (!c1) {
         return std::nullopt;
     }
-    if (*c1 >= 2) {
+    if (BookingRules::weeklyLimitReached(*c1)) {
         return c1;
     }
     const auto c2 = count(dm_.QueryReservas2);
@@ -178,106 +201,71 @@ std::optional<qint64> BookingService::weeklyCount(int modalidade, int member,
     return *c1 + *c2;
 }
 
-BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
-    const auto time = serverTimeOfDay(r.dataServidor);
-    const auto hour = serverHour(r.dataServidor);
-    if (!time || !hour) {
-        return BookingOutcome::LockFailed;
+BookingService::Refusal BookingService::weeklyRefusal(Sport modalidade, int member,
+                                                      const QDate& day,
+                                                      BookingOutcome whenReached) {
+    const auto windowStart = BookingRules::weekWindowStart(day);
+    if (!windowStart) {
+        return std::nullopt;
     }
+    const auto games = weeklyCount(modalidade, member, *windowStart, day);
+    if (!games) {
+        return BookingOutcome::WeeklyCountsUnreadable;
+    }
+    return BookingRules::weeklyLimitReached(*games) ? Refusal(whenReached) : std::nullopt;
+}
+
+BookingService::Refusal BookingService::tennisRefusal(const TennisBookingRequest& r,
+                                                      bool evening) {
     const bool change = r.mode == TennisMode::ChangeOpponent;
-    const bool evening = BookingRules::isEveningWindow(*hour);
-
-    BookingTransaction transaction(dm_.ConexaoServidor);
-    if (!transaction.start() || !lock()) {
-        return BookingOutcome::LockFailed;
-    }
-    const auto windowStart = BookingRules::weekWindowStart(r.dataReserva);
-    const QString timeText = time->toString(QStringLiteral("HH:mm:ss"));
-
+    const QDate& day = r.dataReserva;
     // One booking of the sport a day, for the owner (not when changing) and for the opponent.
     if (!change) {
-        switch (bookedThatDay(r.member, r.dataReserva, r.modalidade)) {
-        case DayCheck::Booked:
-            return BookingOutcome::MemberBookedThatDay;
-        case DayCheck::Failed:
-            return BookingOutcome::DayBookingsUnreadable;
-        case DayCheck::Free:
-            break;
+        if (Refusal refusal =
+                dayRefusal(r.member, day, r.modalidade, BookingOutcome::MemberBookedThatDay)) {
+            return refusal;
         }
     }
-    switch (bookedThatDay(r.opponent, r.dataReserva, r.modalidade)) {
-    case DayCheck::Booked:
-        return BookingOutcome::OpponentBookedThatDay;
-    case DayCheck::Failed:
-        return BookingOutcome::DayBookingsUnreadable;
-    case DayCheck::Free:
-        break;
+    if (Refusal refusal =
+            dayRefusal(r.opponent, day, r.modalidade, BookingOutcome::OpponentBookedThatDay)) {
+        return refusal;
     }
+    // The challenge and the weekly limit hold in the evening and for a change of opponent.
+    const bool eveningRules = evening || change;
+    if (eveningRules) {
+        if (Refusal refusal = challengeRefusal(day, change ? r.opponent : r.member, r.opponent)) {
+            return refusal;
+        }
+    }
+    if (Refusal refusal = complaintRefusal(r.opponent)) {
+        return refusal;
+    }
+    if (!eveningRules) {
+        return std::nullopt;
+    }
+    if (Refusal refusal =
+            weeklyRefusal(r.modalidade, r.member, day, BookingOutcome::MemberWeeklyLimit)) {
+        return refusal;
+    }
+    return weeklyRefusal(r.modalidade, r.opponent, day, BookingOutcome::OpponentWeeklyLimit);
+}
 
-    // An open challenge that day, in the evening or when changing the opponent.
-    if (evening || change) {
-        Query& q = dm_.QueryExisteDesafio;
-        q.close();
-        q.setDate(QStringLiteral("DATA"), r.dataReserva);
-        q.setInteger(QStringLiteral("ASSOCIADO1"), change ? r.opponent : r.member);
-        q.setInteger(QStringLiteral("ASSOCIADO2"), r.opponent);
-        if (!q.open()) {
-            return BookingOutcome::ChallengesUnreadable;
-        }
-        if (q.hasRows()) {
-            return BookingOutcome::ChallengeThatDay;
-        }
+BookingService::Refusal BookingService::groupRefusal(const GroupAddRequest& r, bool evening) {
+    const int member = r.player.code;
+    if (Refusal refusal =
+            dayRefusal(member, r.dataReserva, r.modalidade, BookingOutcome::MemberBookedThatDay)) {
+        return refusal;
     }
+    if (Refusal refusal = complaintRefusal(member)) {
+        return refusal;
+    }
+    if (!evening) {
+        return std::nullopt;
+    }
+    return weeklyRefusal(r.modalidade, member, r.dataReserva, BookingOutcome::MemberWeeklyLimit);
+}
 
-    const auto total = complaints(r.opponent);
-    if (!total) {
-        return BookingOutcome::ComplaintsUnreadable;
-    }
-    if (*total >= 2) {
-        return BookingOutcome::TooManyComplaints;
-    }
-
-    if (windowStart && (evening || change)) {
-        const auto mine = weeklyCount(r.modalidade, r.member, *windowStart, r.dataReserva);
-        if (!mine) {
-            return BookingOutcome::WeeklyCountsUnreadable;
-        }
-        if (*mine >= 2) {
-            return BookingOutcome::MemberWeeklyLimit;
-        }
-        const auto theirs = weeklyCount(r.modalidade, r.opponent, *windowStart, r.dataReserva);
-        if (!theirs) {
-            return BookingOutcome::WeeklyCountsUnreadable;
-        }
-        if (*theirs >= 2) {
-            return BookingOutcome::OpponentWeeklyLimit;
-        }
-    }
-
-    // The schedule was listed some time ago: look at the slot as it is now.
-    StoredBooking stored;
-    if (readSlotBooking(r.slot, r.dataReserva, stored) == SlotRead::Failed) {
-        return BookingOutcome::DayBookingsUnreadable;
-    }
-
-    if (change) {
-        if (!stored.codRes || stored.codRes != r.slot.codRes) {
-            return BookingOutcome::BookingGone;
-        }
-        Query& q = dm_.QueryAlteraAdv;
-        q.close();
-        q.setStatement(QueryCatalogue::alteraAdvTenis());
-        q.setInteger(QStringLiteral("ASSOCIADO2"), r.opponent);
-        q.setInteger(QStringLiteral("CODRES"), *stored.codRes);
-        if (!q.execute() || !transaction.commit()) {
-            return BookingOutcome::UpdateFailed;
-        }
-        return BookingOutcome::OpponentChanged;
-    }
-
-    if (stored.codRes) {
-        return BookingOutcome::SlotTaken;
-    }
+bool BookingService::insertTennis(const TennisBookingRequest& r, const QString& timeText) {
     Query& q = dm_.QueryMarcarHorario;
     q.close();
     q.setStatement(QueryCatalogue::marcarHorario());
@@ -287,7 +275,61 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
     q.setInteger(QStringLiteral("CODASS1"), r.member);
     q.setInteger(QStringLiteral("CODASS2"), r.opponent);
     q.setText(QStringLiteral("HORARIO"), timeText);
-    if (!q.execute() || !transaction.commit()) {
+    return q.execute();
+}
+
+bool BookingService::writeOpponent(int codRes, int opponent) {
+    Query& q = dm_.QueryAlteraAdv;
+    q.close();
+    q.setStatement(QueryCatalogue::alteraAdvTenis());
+    q.setInteger(QStringLiteral("ASSOCIADO2"), opponent);
+    q.setInteger(QStringLiteral("CODRES"), codRes);
+    return q.execute();
+}
+
+bool BookingService::insertGroup(const GroupAddRequest& r, const GroupPlayer& first) {
+    Query& q = dm_.QueryMarcarHorario;
+    q.close();
+    q.setStatement(QueryCatalogue::marcarHorarioGrupo());
+    q.setInteger(QStringLiteral("QUADRA"), r.slot.codQua);
+    q.setDate(QStringLiteral("DATA"), r.dataReserva);
+    q.setInteger(QStringLiteral("CODHOR"), r.slot.codHor);
+    q.setInteger(QStringLiteral("CODASS1"), first.code);
+    q.setText(QStringLiteral("HORARIO"), first.timeStamp);
+    return q.execute();
+}
+
+BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
+    const auto time = serverTimeOfDay(r.dataServidor);
+    const auto hour = serverHour(r.dataServidor);
+    if (!time || !hour) {
+        return BookingOutcome::LockFailed;
+    }
+    BookingTransaction transaction(dm_.ConexaoServidor);
+    if (!transaction.start() || !lock()) {
+        return BookingOutcome::LockFailed;
+    }
+    if (const Refusal refusal = tennisRefusal(r, isEveningWindow(*hour))) {
+        return *refusal;
+    }
+    // The schedule was listed some time ago: look at the slot as it is now.
+    StoredBooking stored;
+    if (readSlotBooking(r.slot, r.dataReserva, stored) == SlotRead::Failed) {
+        return BookingOutcome::DayBookingsUnreadable;
+    }
+    if (r.mode == TennisMode::ChangeOpponent) {
+        if (!stored.codRes || stored.codRes != r.slot.codRes) {
+            return BookingOutcome::BookingGone;
+        }
+        if (!writeOpponent(*stored.codRes, r.opponent) || !transaction.commit()) {
+            return BookingOutcome::UpdateFailed;
+        }
+        return BookingOutcome::OpponentChanged;
+    }
+    if (stored.codRes) {
+        return BookingOutcome::SlotTaken;
+    }
+    if (!insertTennis(r, time->toString(QStringLiteral("HH:mm:ss"))) || !transaction.commit()) {
         return BookingOutcome::InsertFailed;
     }
     return BookingOutcome::Booked;
@@ -295,49 +337,22 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
 
 GroupResult BookingService::addGroupPlayer(const GroupAddRequest& r) {
     GroupResult result;
-    result.outcome = BookingOutcome::InsertFailed;
-    const auto time = serverTimeOfDay(r.dataServidor);
-    const auto hour = serverHour(r.dataServidor);
-    if (!time || !hour) {
-        result.outcome = BookingOutcome::LockFailed;
-        return result;
-    }
-    const int member = r.player.code;
     const auto stop = [&result](BookingOutcome outcome) {
         result.outcome = outcome;
         return result;
     };
-
+    const auto time = serverTimeOfDay(r.dataServidor);
+    const auto hour = serverHour(r.dataServidor);
+    if (!time || !hour) {
+        return stop(BookingOutcome::LockFailed);
+    }
     BookingTransaction transaction(dm_.ConexaoServidor);
     if (!transaction.start() || !lock()) {
         return stop(BookingOutcome::LockFailed);
     }
-    switch (bookedThatDay(member, r.dataReserva, r.modalidade)) {
-    case DayCheck::Booked:
-        return stop(BookingOutcome::MemberBookedThatDay);
-    case DayCheck::Failed:
-        return stop(BookingOutcome::DayBookingsUnreadable);
-    case DayCheck::Free:
-        break;
+    if (const Refusal refusal = groupRefusal(r, isEveningWindow(*hour))) {
+        return stop(*refusal);
     }
-    const auto total = complaints(member);
-    if (!total) {
-        return stop(BookingOutcome::ComplaintsUnreadable);
-    }
-    if (*total >= 2) {
-        return stop(BookingOutcome::TooManyComplaints);
-    }
-    const auto windowStart = BookingRules::weekWindowStart(r.dataReserva);
-    if (windowStart && BookingRules::isEveningWindow(*hour)) {
-        const auto count = weeklyCount(r.modalidade, member, *windowStart, r.dataReserva);
-        if (!count) {
-            return stop(BookingOutcome::WeeklyCountsUnreadable);
-        }
-        if (*count >= 2) {
-            return stop(BookingOutcome::MemberWeeklyLimit);
-        }
-    }
-
     // The players as stored now, under the lock: a player added from another device since the
     // screen was opened is kept, and a row created meanwhile is updated, never doubled.
     StoredBooking stored;
@@ -352,23 +367,12 @@ GroupResult BookingService::addGroupPlayer(const GroupAddRequest& r) {
     if (BookingRules::appendPlayer(players, added) == BookingRules::AppendResult::Full) {
         return stop(BookingOutcome::Full);
     }
-
     if (!stored.codRes) {
-        Query& q = dm_.QueryMarcarHorario;
-        q.close();
-        q.setStatement(QueryCatalogue::marcarHorarioGrupo());
-        q.setInteger(QStringLiteral("QUADRA"), r.slot.codQua);
-        q.setDate(QStringLiteral("DATA"), r.dataReserva);
-        q.setInteger(QStringLiteral("CODHOR"), r.slot.codHor);
-        q.setInteger(QStringLiteral("CODASS1"), players.first().code);
-        q.setText(QStringLiteral("HORARIO"), players.first().timeStamp);
-        if (!q.execute() || !transaction.commit()) {
+        if (!insertGroup(r, players.first()) || !transaction.commit()) {
             return stop(BookingOutcome::InsertFailed);
         }
-    } else {
-        if (!writePlayers(*stored.codRes, players) || !transaction.commit()) {
-            return stop(BookingOutcome::UpdateFailed);
-        }
+    } else if (!writePlayers(*stored.codRes, players) || !transaction.commit()) {
+        return stop(BookingOutcome::UpdateFailed);
     }
     result.players = players;
     return stop(BookingOutcome::PlayerAdded);

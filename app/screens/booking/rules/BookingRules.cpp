@@ -20,8 +20,12 @@ std::optional<QDate> weekWindowStart(const QDate& bookingDay) {
     return day;
 }
 
-bool isEveningWindow(int serverHour) {
-    return serverHour >= 21 && serverHour <= 23;
+bool complaintsBlockBooking(qint64 complaints) {
+    return complaints >= BlockingComplaints;
+}
+
+bool weeklyLimitReached(qint64 gamesThisWeek) {
+    return gamesThisWeek >= MaxWeeklyGames;
 }
 
 int wholeHoursBetween(const QTime& a, const QTime& b) {
