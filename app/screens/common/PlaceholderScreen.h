@@ -2,8 +2,8 @@
 
 #include "Screen.h"
 
-// Stands for a screen that is not built yet: the top bar with the class name and nothing else,
-// so the menus can reach every screen.
+// Stands for a screen class no folder registered: the top bar with the class name and nothing
+// else, so every menu entry opens a screen.
 class PlaceholderScreen : public Screen {
     Q_OBJECT
 public:

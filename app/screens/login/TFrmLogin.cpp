@@ -55,8 +55,8 @@ QLineEdit* makeEdit(const QString& name, const QString& prompt, QWidget* parent)
 } // namespace
 
 TFrmLogin::TFrmLogin(std::function<void()> onEnd) : Screen(nullptr), onEnd_(std::move(onEnd)) {
-    // FormCreate: the app posts no notifications, so there is nothing to cancel when it becomes
-    // active again; and the data module does not exist yet, so nothing here touches it.
+    // The app posts no notifications, so there is nothing to cancel when it becomes active
+    // again; and the data module does not exist yet, so nothing here touches it.
     setWindowTitle(QStringLiteral("Login"));
     topBar()->setTitle(QStringLiteral("Vorelia"));
     topBar()->setIcon(Pictures::pixmap(Pictures::Kind::AppLogo, 68));

@@ -328,7 +328,7 @@ private slots:
         c.setDatabaseName(QStringLiteral("vt_dm_outro"));
         QVERIFY(q.open());
         QCOMPARE(q.text(QStringLiteral("BC_DESCRICAO")), QStringLiteral("Quadra Outra"));
-        QVERIFY(q.text(QStringLiteral("BN_CODQUA")) == QStringLiteral("1")); // server-generated
+        QCOMPARE(q.text(QStringLiteral("BN_CODQUA")), QStringLiteral("1")); // server-generated
         c.setDatabaseName(club_.db->clubDatabase());
         QVERIFY(q.open());
         QCOMPARE(q.text(QStringLiteral("BC_DESCRICAO")), QStringLiteral("Quadra 1"));

@@ -46,8 +46,8 @@ private slots:
     void a_screen_belongs_to_no_window_until_it_is_pushed() {
         PhoneWindow::destroyInstance();
         auto* screen = new TFrmTeste(nullptr);
-        QVERIFY(PhoneWindow::existing() == nullptr);
-        QVERIFY(screen->parent() == nullptr);
+        QCOMPARE(PhoneWindow::existing(), nullptr);
+        QCOMPARE(screen->parent(), nullptr);
         PhoneWindow::instance()->push(screen);
         QCOMPARE(screen->parent(), PhoneWindow::existing());
         QCOMPARE(PhoneWindow::existing()->top(), screen);
@@ -159,7 +159,7 @@ private slots:
         Screen* later = openScreenByName(known, QStringLiteral("TFrmAindaNaoExiste"));
         QCOMPARE(later->screenClass(), QStringLiteral("TFrmAindaNaoExiste"));
         QCOMPARE(PhoneWindow::instance()->top(), later);
-        QVERIFY(later->topBar()->backButton()->objectName() == QStringLiteral("BtnSair"));
+        QCOMPARE(later->topBar()->backButton()->objectName(), QStringLiteral("BtnSair"));
     }
 
     void photos_fall_back_to_the_default_picture_and_cut_round() {
@@ -190,16 +190,31 @@ private slots:
         QVERIFY(!DateTexts::parseShownDate(QStringLiteral("30/02/2024")));
     }
 
-    void a_mail_survives_the_mailto_url() {
-        const QStringList to{QStringLiteral("ana@example.com"), QStringLiteral("bia@example.com")};
-        const QString subject = QStringLiteral("Reserva de quadra: 1+1 & mais");
-        const QString body = QStringLiteral("Olá, João!\nHorário 07:00 - 08:00 #1 ?x=y%");
-        const QUrl url = mailUrl(to, subject, body);
-        QVERIFY(!url.toString(QUrl::FullyEncoded).contains(QLatin1Char(' ')));
-        const MailParts parts = parseMailUrl(url);
-        QCOMPARE(parts.to, to);
-        QCOMPARE(parts.subject, subject);
-        QCOMPARE(parts.body, body);
+    void a_mail_becomes_the_exact_mailto_url() {
+        // Every byte outside the unreserved characters is percent-encoded as UTF-8: blanks as
+        // %20, a plus as %2B (a mail program reads '+' literally), line breaks as %0A.
+        const QUrl url =
+            mailUrl({QStringLiteral("ana@example.com"), QStringLiteral("bia@example.com")},
+                    QStringLiteral("Reserva de quadra: 1+1 & mais"),
+                    QStringLiteral("Olá, João!\nHorário 07:00 - 08:00 #1 ?x=y%"));
+        QCOMPARE(url.toString(QUrl::FullyEncoded),
+                 QStringLiteral("mailto:ana@example.com,bia@example.com"
+                                "?subject=Reserva%20de%20quadra%3A%201%2B1%20%26%20mais"
+                                "&body=Ol%C3%A1%2C%20Jo%C3%A3o%21%0AHor%C3%A1rio%2007%3A00%20-"
+                                "%2008%3A00%20%231%20%3Fx%3Dy%25"));
+    }
+
+    void a_mailto_url_reads_back_as_the_mail() {
+        // As another program writes it: '+' stays a plus, %20 and %0A are a blank and a line
+        // break, accents arrive as UTF-8.
+        const MailParts parts = parseMailUrl(
+            QUrl(QStringLiteral("mailto:ana@example.com,bia@example.com?subject=1+1%20%3D%202"
+                                "&body=Hor%C3%A1rio%2007%3A00%0AJo%C3%A3o%20%26%20Z%C3%A9"),
+                 QUrl::StrictMode));
+        QCOMPARE(parts.to, (QStringList{QStringLiteral("ana@example.com"),
+                                        QStringLiteral("bia@example.com")}));
+        QCOMPARE(parts.subject, QStringLiteral("1+1 = 2"));
+        QCOMPARE(parts.body, QStringLiteral("Horário 07:00\nJoão & Zé"));
     }
 };
 
