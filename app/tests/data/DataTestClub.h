@@ -12,6 +12,7 @@
 struct DataTestClub {
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<TDM> dm;
+    ConnectionSettings settings;
 
     static QString fixturePath() {
         return TestDatabase::sourcePath(QStringLiteral("app/tests/data/catalogue.sql"));
@@ -26,11 +27,17 @@ struct DataTestClub {
             qWarning("set-up failed: %s", qPrintable(db->lastError()));
             return false;
         }
-        ConnectionSettings settings = db->appSettings();
+        settings = db->appSettings();
         settings.sessionInit = {
             QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-03-12 09:00:00')")};
-        dm = std::make_unique<TDM>(settings);
+        newDataModule();
         return true;
+    }
+
+    // A data module as set up: catalogue statements, the fixed clock, the club database.
+    void newDataModule() {
+        dm.reset();
+        dm = std::make_unique<TDM>(settings);
     }
 
     void tearDown() {

@@ -9,12 +9,18 @@
 #include "session/SessionState.h"
 
 #include <QtTest>
+#include <functional>
+#include <vector>
 
 class tst_DataModule : public QObject {
     Q_OBJECT
 
 private:
     DataTestClub club_;
+    // Statements that put the shared club rows back as the fixture has them, run after the test
+    // function that registered them even when it failed half-way.
+    std::vector<QStringList> undo_;
+    void undoLater(QStringList statements) { undo_.push_back(std::move(statements)); }
 
     QList<int> agendaSlots(const QDate& date, int court) {
         Query& q = club_.dm->QueryAgendaHorario;
@@ -37,6 +43,18 @@ private slots:
     void cleanupTestCase() {
         DM = nullptr;
         club_.tearDown();
+    }
+    // Every test function starts from the fixture's rows and a data module as set up.
+    void cleanup() {
+        DM = nullptr;
+        DeviceClock::reset();
+        club_.newDataModule();
+        bool undone = true;
+        while (!undo_.empty()) {
+            undone = club_.db->run(undo_.back()) && undone;
+            undo_.pop_back();
+        }
+        QVERIFY2(undone, qPrintable(club_.db->lastError()));
     }
 
     void namedParametersAreFoundOutsideQuotesOnly() {
@@ -88,6 +106,11 @@ private slots:
 
     void excludingAChallengeRemovesItsTwoRowsOnly() {
         TestDatabase& db = *club_.db;
+        undoLater({QStringLiteral("DELETE FROM tb_desafios WHERE BN_CODDES IN (5, 6)"),
+                   QStringLiteral("INSERT INTO tb_desafios (BN_CODDES, BD_DATA, BN_CODQUA, "
+                                  "BN_CODHOR, BN_CODASS1, BN_CODASS2, BC_ENCERRADO) VALUES "
+                                  "(5, '2024-03-20', 1, 102, 1003, 1001, 'S'), "
+                                  "(6, '2024-03-20', 1, 103, 1003, 1001, 'S')")});
         Query& q = club_.dm->QueryExcluirDesafio;
         q.close();
         q.setInteger(QStringLiteral("CODDES"), 5);
@@ -96,10 +119,6 @@ private slots:
         const QVariant left = db.scalar(
             QStringLiteral("SELECT GROUP_CONCAT(BN_CODDES ORDER BY BN_CODDES) FROM tb_desafios"));
         QCOMPARE(left.toString(), QStringLiteral("1,2,3,4,7,8"));
-        QVERIFY(db.run(QStringLiteral(
-            "INSERT INTO tb_desafios (BN_CODDES, BD_DATA, BN_CODQUA, BN_CODHOR, BN_CODASS1, "
-            "BN_CODASS2, BC_ENCERRADO) VALUES (5, '2024-03-20', 1, 102, 1003, 1001, 'S'), "
-            "(6, '2024-03-20', 1, 103, 1003, 1001, 'S')")));
     }
 
     void loginComparesThePasswordExactly_data() {
@@ -150,9 +169,6 @@ private slots:
         SincronizaHorario();
         QCOMPARE(session().DataServidor, QStringLiteral("2024-03-10 21:00:00"));
         QCOMPARE(bookingDate(session().DataServidor), QDate(2024, 3, 11));
-        QVERIFY(club_.dm->ConexaoServidor.setSessionInit(
-            {QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-03-12 09:00:00')")}));
-        DeviceClock::reset();
     }
 
     void failedClockRefreshLeavesTheClockEmpty() {
@@ -162,7 +178,6 @@ private slots:
         q.setStatement(QStringLiteral("SELECT no_such_column AS DATASERVER"));
         SincronizaHorario();
         QVERIFY(session().DataServidor.isEmpty());
-        q.setStatement(QueryCatalogue::horaAtual());
     }
 
     void unicodeTextsAndPicturesRoundTrip() {
@@ -171,6 +186,15 @@ private slots:
         for (int i = 0; i < picture.size(); ++i) {
             picture[i] = static_cast<char>(i * 7);
         }
+        TestDatabase& db = *club_.db;
+        QVERIFY2(db.run(QStringLiteral("CREATE TABLE vt_saved_member AS SELECT * FROM "
+                                       "tb_associados WHERE BN_CODASS = 1001")),
+                 qPrintable(db.lastError()));
+        undoLater({QStringLiteral("UPDATE tb_associados a JOIN vt_saved_member s USING (BN_CODASS)"
+                                  " SET a.BM_FOTO = s.BM_FOTO, a.BC_APELIDO = s.BC_APELIDO, "
+                                  "a.BC_TELEFONE = s.BC_TELEFONE, a.BC_EMAIL = s.BC_EMAIL, "
+                                  "a.BD_NASCIM = s.BD_NASCIM, a.BC_SEXO = s.BC_SEXO"),
+                   QStringLiteral("DROP TABLE vt_saved_member")});
         Query& u = club_.dm->QueryAlteraUsuario;
         u.setStatement(QueryCatalogue::alteraUsuarioSemSenha());
         u.setBlob(QStringLiteral("FOTO"), picture);
@@ -319,6 +343,7 @@ private slots:
                    "INSERT INTO vt_dm_outro.tb_quadras (BC_DESCRICAO, BC_CLUBE, BC_BLOQUEADA, "
                    "BN_CODMOD) VALUES ('Quadra Outra', 'S', 'N', 1);\n");
         file.close();
+        undoLater({QStringLiteral("DELETE FROM tavrion.tb_clubes WHERE BC_BD = 'vt_dm_outro'")});
         QVERIFY2(club_.db->loadFixture(path), qPrintable(club_.db->lastError()));
         Connection& c = club_.dm->ConexaoServidor;
         Query& q = club_.dm->QueryQuadras;
@@ -332,8 +357,6 @@ private slots:
         c.setDatabaseName(club_.db->clubDatabase());
         QVERIFY(q.open());
         QCOMPARE(q.text(QStringLiteral("BC_DESCRICAO")), QStringLiteral("Quadra 1"));
-        QVERIFY(club_.db->run(QStringLiteral("DELETE FROM tb_clubes WHERE BC_BD='vt_dm_outro'"),
-                              QStringLiteral("tavrion")));
     }
 
     void aHeldScheduleLockIsReportedWithinSeconds() {
