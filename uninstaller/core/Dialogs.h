@@ -31,6 +31,10 @@ public:
 
     virtual void InitCommonControls() = 0;    // InitCommonControlsEx
     virtual void DisableWindowGhosting() = 0; // DisableProcessWindowsGhosting
+    // The hourglass over the program's windows while the uninstall works, or the arrow again.
+    virtual void ShowBusyCursor(bool busy) = 0;
+    // SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST): the shell redraws icons and file types.
+    virtual void NotifyAssociationsChanged() = 0;
 
     // A system message box (Unicode); returns the IDOK/IDYES/IDNO... of the pressed button.
     virtual int MessageBox(const std::u16string& text, const std::u16string& title,

@@ -15,6 +15,7 @@ inline constexpr std::uint32_t kAttrSystem = 0x4;
 inline constexpr std::uint32_t kAttrDirectory = 0x10;
 inline constexpr std::uint32_t kAttrArchive = 0x20;
 inline constexpr std::uint32_t kAttrNormal = 0x80;
+// A junction, symbolic link or other reparse point: never followed by the uninstaller.
 inline constexpr std::uint32_t kAttrReparsePoint = 0x400;
 
 enum class Overwrite { No, Yes };

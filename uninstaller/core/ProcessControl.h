@@ -44,6 +44,9 @@ struct RunningProcess {
     std::optional<std::uint32_t> sessionId; // ProcessIdToSessionId
 };
 
+// What SHGetFileInfoW(SHGFI_EXETYPE) says of a program file.
+enum class ExecutableKind { NotExecutable, Windows, Console, Dos };
+
 // Processes, the program's own resources and the end of the process. One area of WindowsSystem.
 class ProcessControl {
 public:
@@ -65,6 +68,8 @@ public:
 
     // Every running process (a snapshot of the system's process table).
     virtual Result<std::vector<RunningProcess>> ListProcesses() = 0;
+
+    virtual ExecutableKind ExecutableType(const std::u16string& path) = 0;
 
     // One of the program's own data resources (type 10, RCDATA) by id, as bytes.
     virtual Result<std::vector<std::uint8_t>> ReadDataResource(int id) = 0;

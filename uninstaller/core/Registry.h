@@ -39,6 +39,16 @@ public:
     virtual Result<RegistryValue> QueryValue(const RegistryKey& key,
                                              const std::u16string& name) = 0;
     virtual Status DeleteValue(const RegistryKey& key, const std::u16string& name) = 0;
+
+    // RegCreateKeyExW: the key and its missing parents; an existing key is success.
+    virtual Status CreateKey(const RegistryKey& key) = 0;
+    // RegSetValueExW on the key opened for writing, never created: fails with 2 when the key is
+    // missing.
+    virtual Status SetExistingValue(const RegistryKey& key, const std::u16string& name,
+                                    const RegistryValue& value) = 0;
+    // RegDeleteKeyExW of the leaf below the key opened for writing. Never recursive: a key with
+    // subkeys stays (the call fails). An empty leaf is refused, as it would name the key itself.
+    virtual Status DeleteKey(const RegistryKey& parent, const std::u16string& leaf) = 0;
 };
 
 } // namespace ombrix

@@ -2,8 +2,9 @@
 
 #include "core/CommandLine.h"
 #include "core/Elevation.h"
+#include "core/EngineSteps.h"
 #include "core/ExitUninstaller.h"
-#include "core/StartupOnlySteps.h"
+#include "core/ProgramCompanions.h"
 #include "core/Text.h"
 #include "core/WellKnownFolders.h"
 #include "core/WorkingCopy.h"
@@ -232,7 +233,8 @@ int StartUninstaller(WindowsSystem& os, UninstallSteps& steps) {
 }
 
 int StartUninstaller(WindowsSystem& os) {
-    StartupOnlySteps steps(os);
+    ProgramCompanions companions(os);
+    EngineSteps steps(os, companions);
     return StartUninstaller(os, steps);
 }
 

@@ -10,7 +10,7 @@ namespace ombrix {
 // is only seen when the process is not ended (a fake Windows).
 int StartUninstaller(WindowsSystem& os, UninstallSteps& steps);
 
-// The same with the steps that exist so far (StartupOnlySteps).
+// The same with the removal engine and the companions composed for it (EngineSteps).
 int StartUninstaller(WindowsSystem& os);
 
 } // namespace ombrix

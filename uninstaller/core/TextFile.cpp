@@ -234,4 +234,12 @@ Result<TextFile> ReadTextFile(FileSystem& fs, SystemInfo& system, const std::u16
     return ParseTextFile(bytes.value(), ansi);
 }
 
+Status WriteTextFile(FileSystem& fs, SystemInfo& system, const std::u16string& path,
+                     const std::vector<std::u16string>& lines, std::uint32_t codePage) {
+    const AnsiEncoder ansi = [&system](std::u16string_view text) {
+        return system.EncodeAnsi(text);
+    };
+    return fs.WriteFileBytes(path, EncodeText(JoinLines(lines), codePage, ansi));
+}
+
 } // namespace ombrix

@@ -59,4 +59,9 @@ TextFile ParseTextFile(std::span<const std::uint8_t> bytes, const AnsiDecoder& a
 Result<TextFile> ReadTextFile(FileSystem& fs, SystemInfo& system, const std::u16string& path,
                               std::size_t maxBytes);
 
+// Writes the lines, each ended by CR LF, in the code page given (EncodeText): a companion file
+// in the encoding its model was read in.
+Status WriteTextFile(FileSystem& fs, SystemInfo& system, const std::u16string& path,
+                     const std::vector<std::u16string>& lines, std::uint32_t codePage);
+
 } // namespace ombrix

@@ -2,6 +2,7 @@
 
 #include "core/IdentityFacts.h"
 #include "core/ProcessControl.h"
+#include "core/RemovalState.h"
 #include "core/SystemInfo.h"
 #include "core/UninstallModel.h"
 #include "ui/CurrentLanguage.h"
@@ -84,6 +85,8 @@ struct UninstallerState {
     // File-system redirection is off (64-bit Windows); each switch puts it back exactly.
     bool redirectionOff = false;
     RestartWork restartWork;
+    // What the removal engine collects besides (folders, the virtual-store copy, flags).
+    RemovalState removal;
     // Conflicting processes are being closed: the question window's close box is refused.
     bool closingProcesses = false;
     // Work done at exit besides releasing the mutex (closing the logged-on user's token...).

@@ -9,6 +9,7 @@
 
 #include "core/Dialogs.h"
 #include "core/FileSystem.h"
+#include "core/Fonts.h"
 #include "core/ProcessControl.h"
 #include "core/Registry.h"
 #include "core/SystemInfo.h"
@@ -25,6 +26,7 @@ struct WindowsSystem {
     TaskScheduler& tasks;
     UserContext& users;
     Registry& registry;
+    Fonts& fonts;
 };
 
 } // namespace ombrix

@@ -8,6 +8,7 @@
 #include "win32/Win32Calls.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 namespace ombrix::win32 {
 
@@ -20,6 +21,14 @@ void Win32Dialogs::InitCommonControls() {
 
 void Win32Dialogs::DisableWindowGhosting() {
     DisableProcessWindowsGhosting();
+}
+
+void Win32Dialogs::ShowBusyCursor(bool busy) {
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32Dialogs::NotifyAssociationsChanged() {
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 int Win32Dialogs::MessageBox(const std::u16string& text, const std::u16string& title,

@@ -13,6 +13,8 @@ public:
 
     void InitCommonControls() override;
     void DisableWindowGhosting() override;
+    void ShowBusyCursor(bool busy) override;
+    void NotifyAssociationsChanged() override;
     int MessageBox(const std::u16string& text, const std::u16string& title,
                    std::uint32_t flags) override;
     int ShowNotice(const NoticeModel& notice) override;

@@ -57,30 +57,43 @@ Status WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
     return Status::Success();
 }
 
+// Paths of MAX_PATH characters or more go to the system in their long form ("\\?\" in front, or
+// "\\?\UNC\" in place of a network path's leading "\\"). The core hands full, normalised paths,
+// as that form requires.
+std::wstring FilePath(const std::u16string& path) {
+    std::wstring wide = Wide(path);
+    if (wide.size() < MAX_PATH || wide.starts_with(L"\\\\?\\"))
+        return wide;
+    if (wide.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + wide.substr(2);
+    return L"\\\\?\\" + wide;
+}
+
 } // namespace
 
 Result<std::uint32_t> Win32FileSystem::GetAttributes(const std::u16string& path) {
-    const DWORD attributes = GetFileAttributesW(WidePtr(path));
+    const DWORD attributes = GetFileAttributesW(FilePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return Result<std::uint32_t>::Failure(GetLastError());
     return static_cast<std::uint32_t>(attributes);
 }
 
 Status Win32FileSystem::SetAttributes(const std::u16string& path, std::uint32_t attributes) {
-    return FromBool(SetFileAttributesW(WidePtr(path), attributes));
+    return FromBool(SetFileAttributesW(FilePath(path).c_str(), attributes));
 }
 
 Status Win32FileSystem::CopyFile(const std::u16string& from, const std::u16string& to,
                                  Overwrite overwrite) {
-    return FromBool(CopyFileW(WidePtr(from), WidePtr(to), overwrite == Overwrite::No));
+    return FromBool(
+        CopyFileW(FilePath(from).c_str(), FilePath(to).c_str(), overwrite == Overwrite::No));
 }
 
 Status Win32FileSystem::DeleteFile(const std::u16string& path) {
-    return FromBool(DeleteFileW(WidePtr(path)));
+    return FromBool(DeleteFileW(FilePath(path).c_str()));
 }
 
 Status Win32FileSystem::CreateDirectory(const std::u16string& path) {
-    return FromBool(CreateDirectoryW(WidePtr(path), nullptr));
+    return FromBool(CreateDirectoryW(FilePath(path).c_str(), nullptr));
 }
 
 Status Win32FileSystem::CreatePrivateDirectory(const std::u16string& path, FolderAccess access) {
@@ -99,14 +112,15 @@ Status Win32FileSystem::CreatePrivateDirectory(const std::u16string& path, Folde
 }
 
 Status Win32FileSystem::RemoveDirectory(const std::u16string& path) {
-    return FromBool(RemoveDirectoryW(WidePtr(path)));
+    return FromBool(RemoveDirectoryW(FilePath(path).c_str()));
 }
 
 Result<std::vector<std::uint8_t>> Win32FileSystem::ReadFileBytes(const std::u16string& path,
                                                                  std::size_t maxBytes) {
     using Bytes = Result<std::vector<std::uint8_t>>;
-    UniqueHandle file(CreateFileW(WidePtr(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileW(FilePath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         return Bytes::Failure(GetLastError());
     LARGE_INTEGER size{};
@@ -135,7 +149,7 @@ Result<std::vector<std::uint8_t>> Win32FileSystem::ReadFileBytes(const std::u16s
 
 Status Win32FileSystem::WriteFileBytes(const std::u16string& path,
                                        std::span<const std::uint8_t> bytes) {
-    UniqueHandle file(CreateFileW(WidePtr(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    UniqueHandle file(CreateFileW(FilePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         return LastError();
@@ -166,47 +180,52 @@ Result<std::u16string> Win32FileSystem::FullPathName(const std::u16string& path)
 }
 
 Status Win32FileSystem::SetCurrentDirectory(const std::u16string& path) {
-    return FromBool(SetCurrentDirectoryW(WidePtr(path)));
+    return FromBool(SetCurrentDirectoryW(FilePath(path).c_str()));
 }
 
 Status Win32FileSystem::ScheduleDeleteAtRestart(const std::u16string& path) {
-    return FromBool(MoveFileExW(WidePtr(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    return FromBool(MoveFileExW(FilePath(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
 }
 
 Status Win32FileSystem::ScheduleReplaceAtRestart(const std::u16string& from,
                                                  const std::u16string& to) {
-    return FromBool(MoveFileExW(WidePtr(from), WidePtr(to),
+    return FromBool(MoveFileExW(FilePath(from).c_str(), FilePath(to).c_str(),
                                 MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
+}
+
+Result<std::vector<FolderEntry>> Win32FileSystem::ListFolder(const std::u16string& folder) {
+    std::u16string pattern = folder;
+    if (!pattern.empty() && pattern.back() != u'\\')
+        pattern += u'\\';
+    pattern += u'*';
+    WIN32_FIND_DATAW found{};
+    // Basic information (no short names) in large batches: listings run to many thousands.
+    HANDLE search = FindFirstFileExW(FilePath(pattern).c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE)
+        return Result<std::vector<FolderEntry>>::Failure(GetLastError());
+    std::vector<FolderEntry> entries;
+    do {
+        const wchar_t* name = found.cFileName;
+        if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)))
+            continue;
+        entries.push_back({Utf16(name), found.dwFileAttributes});
+    } while (FindNextFileW(search, &found));
+    const DWORD ended = GetLastError();
+    FindClose(search);
+    if (ended != ERROR_NO_MORE_FILES)
+        return Result<std::vector<FolderEntry>>::Failure(ended);
+    return entries;
 }
 
 Result<std::u16string> Win32FileSystem::ShortPathName(const std::u16string& path) {
     wchar_t buffer[520];
-    const DWORD length = GetShortPathNameW(WidePtr(path), buffer, 520);
+    const DWORD length = GetShortPathNameW(FilePath(path).c_str(), buffer, 520);
     if (length == 0)
         return LastError();
     if (length >= 520)
         return Status::Failure(ERROR_INSUFFICIENT_BUFFER);
     return Utf16(std::wstring_view(buffer, length));
-}
-
-Result<std::vector<FolderEntry>> Win32FileSystem::ListFolder(const std::u16string& folder) {
-    const std::wstring pattern = Wide(folder) + L"\\*";
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return LastError();
-    std::vector<FolderEntry> entries;
-    do {
-        const std::wstring_view name(found.cFileName);
-        if (name == L"." || name == L"..")
-            continue;
-        entries.push_back({Utf16(name), found.dwFileAttributes});
-    } while (FindNextFileW(search, &found));
-    const DWORD error = GetLastError();
-    FindClose(search);
-    if (error != ERROR_NO_MORE_FILES)
-        return Status::Failure(error);
-    return entries;
 }
 
 Status Win32FileSystem::SetRedirection(Redirection redirection) {

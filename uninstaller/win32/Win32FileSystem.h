@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileSystem.h"
+#include "win32/WindowsHeaders.h"
 
 namespace ombrix::win32 {
 

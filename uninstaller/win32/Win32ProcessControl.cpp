@@ -152,6 +152,18 @@ Result<std::vector<RunningProcess>> Win32ProcessControl::ListProcesses() {
     return processes;
 }
 
+ExecutableKind Win32ProcessControl::ExecutableType(const std::u16string& path) {
+    SHFILEINFOW info{};
+    const DWORD_PTR type = SHGetFileInfoW(WidePtr(path), 0, &info, sizeof(info), SHGFI_EXETYPE);
+    const WORD signature = LOWORD(type);
+    const WORD version = HIWORD(type);
+    if (signature == 0x4550 /* "PE" */ && version == 0)
+        return ExecutableKind::Console;
+    if (signature == 0x5A4D /* "MZ" */ && version == 0)
+        return ExecutableKind::Dos;
+    return type == 0 ? ExecutableKind::NotExecutable : ExecutableKind::Windows;
+}
+
 Result<std::vector<std::uint8_t>> Win32ProcessControl::ReadDataResource(int id) {
     HRSRC resource = FindResourceW(instance_, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));
     if (resource == nullptr)

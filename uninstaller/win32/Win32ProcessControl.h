@@ -18,6 +18,7 @@ public:
     Result<std::vector<RunningProcess>> ListProcesses() override;
     Status CallLibraryEntry(const std::u16string& library, const char* entry,
                             std::uint32_t timeoutMs) override;
+    ExecutableKind ExecutableType(const std::u16string& path) override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
     void Wait(std::uint32_t milliseconds) override;
     Result<std::u16string> AssociatedProgram(const std::u16string& document) override;

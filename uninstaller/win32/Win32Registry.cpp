@@ -56,6 +56,21 @@ Status FromRegistry(LSTATUS status) {
                                    : Status::Failure(static_cast<std::uint32_t>(status));
 }
 
+// Query, set, create subkeys, enumerate and notify: what changing a key's values and its
+// subkeys needs.
+constexpr REGSAM kWriteAccess = 0x3F;
+
+Status WriteValue(HKEY key, const std::u16string& name, const RegistryValue& value) {
+    if (const auto* text = std::get_if<std::u16string>(&value.data)) {
+        const auto bytes = static_cast<DWORD>((text->size() + 1) * sizeof(wchar_t));
+        return FromRegistry(RegSetValueExW(key, WidePtr(name), 0, static_cast<DWORD>(value.type),
+                                           reinterpret_cast<const BYTE*>(text->c_str()), bytes));
+    }
+    const DWORD number = std::get<std::uint32_t>(value.data);
+    return FromRegistry(RegSetValueExW(key, WidePtr(name), 0, REG_DWORD,
+                                       reinterpret_cast<const BYTE*>(&number), sizeof(number)));
+}
+
 } // namespace
 
 Status Win32Registry::SetValue(const RegistryKey& key, const std::u16string& name,
@@ -66,15 +81,36 @@ Status Win32Registry::SetValue(const RegistryKey& key, const std::u16string& nam
                         KEY_SET_VALUE | ViewOf(key.view), nullptr, opened.Out(), nullptr));
     if (!created.ok())
         return created;
-    if (const auto* text = std::get_if<std::u16string>(&value.data)) {
-        const auto bytes = static_cast<DWORD>((text->size() + 1) * sizeof(wchar_t));
-        return FromRegistry(RegSetValueExW(opened.Get(), WidePtr(name), 0,
-                                           static_cast<DWORD>(value.type),
-                                           reinterpret_cast<const BYTE*>(text->c_str()), bytes));
-    }
-    const DWORD number = std::get<std::uint32_t>(value.data);
-    return FromRegistry(RegSetValueExW(opened.Get(), WidePtr(name), 0, REG_DWORD,
-                                       reinterpret_cast<const BYTE*>(&number), sizeof(number)));
+    return WriteValue(opened.Get(), name, value);
+}
+
+Status Win32Registry::SetExistingValue(const RegistryKey& key, const std::u16string& name,
+                                       const RegistryValue& value) {
+    OpenKey opened;
+    const Status status = FromRegistry(RegOpenKeyExW(
+        RootOf(key.root), WidePtr(key.path), 0, kWriteAccess | ViewOf(key.view), opened.Out()));
+    if (!status.ok())
+        return status;
+    return WriteValue(opened.Get(), name, value);
+}
+
+Status Win32Registry::CreateKey(const RegistryKey& key) {
+    OpenKey opened;
+    return FromRegistry(RegCreateKeyExW(RootOf(key.root), WidePtr(key.path), 0, nullptr,
+                                        REG_OPTION_NON_VOLATILE, kWriteAccess | ViewOf(key.view),
+                                        nullptr, opened.Out(), nullptr));
+}
+
+Status Win32Registry::DeleteKey(const RegistryKey& parent, const std::u16string& leaf) {
+    if (leaf.empty())
+        return Status::Failure(ERROR_INVALID_PARAMETER); // would be the parent itself
+    OpenKey opened;
+    const Status status =
+        FromRegistry(RegOpenKeyExW(RootOf(parent.root), WidePtr(parent.path), 0,
+                                   kWriteAccess | ViewOf(parent.view), opened.Out()));
+    if (!status.ok())
+        return status;
+    return FromRegistry(RegDeleteKeyExW(opened.Get(), WidePtr(leaf), ViewOf(parent.view), 0));
 }
 
 Result<RegistryValue> Win32Registry::QueryValue(const RegistryKey& key,

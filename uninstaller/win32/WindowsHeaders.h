@@ -13,3 +13,4 @@
 #undef RemoveDirectory
 #undef SetCurrentDirectory
 #undef GetCurrentDirectory
+#undef RemoveFontResource

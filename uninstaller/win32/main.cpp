@@ -4,6 +4,7 @@
 #include "win32/OwnerWindow.h"
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32Fonts.h"
 #include "win32/Win32ProcessControl.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32SystemInfo.h"
@@ -44,7 +45,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32TaskScheduler tasks;
     Win32UserContext users;
     Win32Registry registry;
-    ombrix::WindowsSystem windows{system, files, processes, dialogs, tasks, users, registry};
+    Win32Fonts fonts;
+    ombrix::WindowsSystem windows{system, files, processes, dialogs,
+                                  tasks,  users, registry,  fonts};
     const int code = ombrix::StartUninstaller(windows);
     if (SUCCEEDED(com))
         CoUninitialize();

@@ -292,6 +292,19 @@ private:
                 fs::create_directories(session_.LinuxPath(w[1]), error);
                 if (error)
                     Fail("setup", line.number, "folder " + w[1], error.message());
+            } else if (what == "junction") {
+                // Wine shows a link to a folder as a folder reparse point (0x410), as Windows
+                // shows a junction.
+                need(3);
+                std::error_code error;
+                const fs::path target = session_.LinuxPath(w[2]);
+                const fs::path link = session_.LinuxPath(w[1]);
+                fs::create_directories(target, error);
+                fs::create_directories(link.parent_path(), error);
+                if (!error)
+                    fs::create_directory_symlink(target, link, error);
+                if (error)
+                    Fail("setup", line.number, "junction " + w[1], error.message());
             } else if (what == "readonly" || what == "hidden") {
                 need(2);
                 probe.push_back({line.number, "attrib-set\t" + ProbeField(w[1]) + "\t+" + what});

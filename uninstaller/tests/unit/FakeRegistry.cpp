@@ -74,4 +74,47 @@ Status FakeRegistry::DeleteValue(const RegistryKey& key, const std::u16string& n
     return Status::Success();
 }
 
+bool FakeRegistry::HasSubkeys(const std::u16string& id) const {
+    const std::u16string prefix = id + u"\\";
+    auto it = keys_.lower_bound(prefix);
+    return it != keys_.end() && it->first.starts_with(prefix);
+}
+
+bool FakeRegistry::KeyExists(const RegistryKey& key) const {
+    const std::u16string id = KeyOf(key);
+    return keys_.count(id) != 0 || HasSubkeys(id);
+}
+
+Status FakeRegistry::CreateKey(const RegistryKey& key) {
+    if (failWrites_) {
+        return Status::Failure(*failWrites_);
+    }
+    keys_.try_emplace(KeyOf(key));
+    return Status::Success();
+}
+
+Status FakeRegistry::SetExistingValue(const RegistryKey& key, const std::u16string& name,
+                                      const RegistryValue& value) {
+    if (!KeyExists(key)) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    return SetValue(key, name, value);
+}
+
+Status FakeRegistry::DeleteKey(const RegistryKey& parent, const std::u16string& leaf) {
+    if (leaf.empty()) {
+        return Status::Failure(87); // ERROR_INVALID_PARAMETER
+    }
+    RegistryKey key = parent;
+    key.path = parent.path.empty() ? leaf : parent.path + u"\\" + leaf;
+    const std::u16string id = KeyOf(key);
+    if (HasSubkeys(id)) {
+        return Status::Failure(kErrorAccessDenied); // never recursive
+    }
+    if (keys_.erase(id) == 0) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    return Status::Success();
+}
+
 } // namespace ombrix::test

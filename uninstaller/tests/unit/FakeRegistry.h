@@ -16,6 +16,8 @@ public:
 
     // The value, if present.
     std::optional<RegistryValue> Value(const RegistryKey& key, const std::u16string& name) const;
+    // The key is there: made, given a value, or holding a subkey.
+    bool KeyExists(const RegistryKey& key) const;
     void FailWrites(std::uint32_t code) { failWrites_ = code; }
     std::string Dump() const;
 
@@ -23,9 +25,14 @@ public:
                     const RegistryValue& value) override;
     Result<RegistryValue> QueryValue(const RegistryKey& key, const std::u16string& name) override;
     Status DeleteValue(const RegistryKey& key, const std::u16string& name) override;
+    Status CreateKey(const RegistryKey& key) override;
+    Status SetExistingValue(const RegistryKey& key, const std::u16string& name,
+                            const RegistryValue& value) override;
+    Status DeleteKey(const RegistryKey& parent, const std::u16string& leaf) override;
 
 private:
     std::u16string KeyOf(const RegistryKey& key) const;
+    bool HasSubkeys(const std::u16string& id) const;
 
     // key -> value name (upper case) -> value
     std::map<std::u16string, std::map<std::u16string, RegistryValue>> keys_;

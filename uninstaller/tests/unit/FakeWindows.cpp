@@ -150,19 +150,79 @@ bool FakeWindows::Exists(const std::u16string& path) const {
 }
 
 const FakeWindows::Node* FakeWindows::Find(const std::u16string& path) const {
-    auto it = nodes_.find(Key(path));
+    auto it = nodes_.find(Resolved(path));
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
 std::vector<const FakeWindows::Node*> FakeWindows::Below(const std::u16string& folder) const {
     std::vector<const Node*> found;
-    const std::u16string prefix = Key(folder) + u"\\";
-    for (const auto& [key, node] : nodes_) {
-        if (key.starts_with(prefix)) {
-            found.push_back(&node);
-        }
+    const std::u16string prefix = Resolved(folder) + u"\\";
+    for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.starts_with(prefix);
+         ++it) {
+        found.push_back(&it->second);
     }
     return found;
+}
+
+bool FakeWindows::HasChildren(const std::u16string& key) const {
+    const std::u16string prefix = key + u"\\";
+    auto it = nodes_.lower_bound(prefix);
+    return it != nodes_.end() && it->first.starts_with(prefix);
+}
+
+std::u16string FakeWindows::Resolved(const std::u16string& path) const {
+    std::u16string key = Key(path);
+    for (int hops = 0; junctions_ > 0 && hops < 32; ++hops) {
+        bool followed = false;
+        for (std::size_t at = key.find(u'\\'); at != std::u16string::npos;
+             at = key.find(u'\\', at + 1)) {
+            auto it = nodes_.find(key.substr(0, at));
+            if (it != nodes_.end() && !it->second.target.empty()) {
+                key = it->second.target + key.substr(at);
+                followed = true;
+                break;
+            }
+        }
+        if (!followed) {
+            break;
+        }
+    }
+    return key;
+}
+
+std::vector<std::u16string> FakeWindows::AllPaths() const {
+    std::vector<std::u16string> paths;
+    for (const auto& [key, node] : nodes_) {
+        paths.push_back(node.path);
+    }
+    return paths;
+}
+
+void FakeWindows::AddJunction(const std::u16string& path, const std::u16string& target) {
+    AddFolder(target);
+    AddFolder(path);
+    Node& node = nodes_[Key(path)];
+    node.attributes = kAttrDirectory | kAttrReparsePoint;
+    node.target = Key(target);
+    ++junctions_;
+}
+
+void FakeWindows::FailPath(Call call, const std::u16string& path, std::uint32_t code) {
+    pathFailures_[{call, Key(path)}] = code;
+}
+
+std::optional<std::uint32_t> FakeWindows::Failing(Call call, const std::u16string& path) {
+    if (auto code = Failing(call)) {
+        return code;
+    }
+    if (pathFailures_.empty()) {
+        return std::nullopt;
+    }
+    auto it = pathFailures_.find({call, Key(path)});
+    if (it == pathFailures_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
 }
 
 std::string FakeWindows::Dump() const {
@@ -288,40 +348,42 @@ Result<std::vector<std::uint8_t>> FakeWindows::SecureRandomBytes(std::size_t cou
 }
 
 Result<std::uint32_t> FakeWindows::GetAttributes(const std::u16string& path) {
-    if (auto code = Failing(Call::GetAttributes)) {
+    if (auto code = Failing(Call::GetAttributes, path)) {
         return Result<std::uint32_t>::Failure(*code);
     }
     const Node* node = Find(path);
     if (!node) {
-        return Result<std::uint32_t>::Failure(ParentExists(Key(path)) ? kErrorFileNotFound
-                                                                      : kErrorPathNotFound);
+        return Result<std::uint32_t>::Failure(ParentExists(Resolved(path)) ? kErrorFileNotFound
+                                                                           : kErrorPathNotFound);
     }
     return node->attributes;
 }
 
 Status FakeWindows::SetAttributes(const std::u16string& path, std::uint32_t attributes) {
-    if (auto code = Failing(Call::SetAttributes)) {
+    if (auto code = Failing(Call::SetAttributes, path)) {
         return Status::Failure(*code);
     }
-    auto it = nodes_.find(Key(path));
+    auto it = nodes_.find(Resolved(path));
     if (it == nodes_.end()) {
         return Status::Failure(kErrorFileNotFound);
     }
+    const std::uint32_t reparse = it->second.attributes & kAttrReparsePoint;
     it->second.attributes =
-        it->second.folder ? (attributes | kAttrDirectory) : (attributes & ~kAttrDirectory);
+        (it->second.folder ? (attributes | kAttrDirectory) : (attributes & ~kAttrDirectory)) |
+        reparse;
     return Status::Success();
 }
 
 Status FakeWindows::CopyFile(const std::u16string& from, const std::u16string& to,
                              Overwrite overwrite) {
-    if (auto code = Failing(Call::CopyFile)) {
+    if (auto code = Failing(Call::CopyFile, to)) {
         return Status::Failure(*code);
     }
     const Node* source = Find(from);
     if (!source || source->folder) {
         return Status::Failure(kErrorFileNotFound);
     }
-    const std::u16string key = Key(to);
+    const std::u16string key = Resolved(to);
     if (!ParentExists(key)) {
         return Status::Failure(kErrorPathNotFound);
     }
@@ -344,14 +406,16 @@ Status FakeWindows::CopyFile(const std::u16string& from, const std::u16string& t
 }
 
 Status FakeWindows::DeleteFile(const std::u16string& path) {
-    if (auto code = Failing(Call::DeleteFile)) {
+    if (auto code = Failing(Call::DeleteFile, path)) {
         return Status::Failure(*code);
     }
-    auto it = nodes_.find(Key(path));
-    if (it == nodes_.end() || it->second.folder) {
-        return Status::Failure(kErrorFileNotFound);
+    const std::u16string key = Resolved(path);
+    auto it = nodes_.find(key);
+    if (it == nodes_.end()) {
+        return Status::Failure(ParentExists(key) ? kErrorFileNotFound : kErrorPathNotFound);
     }
-    if (it->second.attributes & kAttrReadOnly) {
+    // A folder (a junction too) cannot be deleted as a file, nor can a read-only file.
+    if (it->second.folder || (it->second.attributes & kAttrReadOnly)) {
         return Status::Failure(kErrorAccessDenied);
     }
     if (Locked(path)) {
@@ -362,10 +426,10 @@ Status FakeWindows::DeleteFile(const std::u16string& path) {
 }
 
 Status FakeWindows::CreateDirectory(const std::u16string& path) {
-    if (auto code = Failing(Call::CreateDirectory)) {
+    if (auto code = Failing(Call::CreateDirectory, path)) {
         return Status::Failure(*code);
     }
-    const std::u16string key = Key(path);
+    const std::u16string key = Resolved(path);
     if (nodes_.count(key)) {
         return Status::Failure(kErrorAlreadyExists);
     }
@@ -392,14 +456,26 @@ Status FakeWindows::CreatePrivateDirectory(const std::u16string& path, FolderAcc
 }
 
 Status FakeWindows::RemoveDirectory(const std::u16string& path) {
-    if (auto code = Failing(Call::RemoveDirectory)) {
+    if (auto code = Failing(Call::RemoveDirectory, path)) {
         return Status::Failure(*code);
     }
-    auto it = nodes_.find(Key(path));
-    if (it == nodes_.end() || !it->second.folder) {
-        return Status::Failure(kErrorFileNotFound);
+    const std::u16string key = Resolved(path);
+    auto it = nodes_.find(key);
+    if (it == nodes_.end()) {
+        return Status::Failure(ParentExists(key) ? kErrorFileNotFound : kErrorPathNotFound);
     }
-    if (!Below(path).empty()) {
+    if (!it->second.folder) {
+        return Status::Failure(267); // ERROR_DIRECTORY
+    }
+    if (!it->second.target.empty()) {
+        nodes_.erase(it); // the link goes, whatever its target holds
+        --junctions_;
+        return Status::Success();
+    }
+    if (it->second.attributes & kAttrReadOnly) {
+        return Status::Failure(kErrorAccessDenied);
+    }
+    if (HasChildren(key)) {
         return Status::Failure(145); // ERROR_DIR_NOT_EMPTY
     }
     nodes_.erase(it);
@@ -408,7 +484,7 @@ Status FakeWindows::RemoveDirectory(const std::u16string& path) {
 
 Result<std::vector<std::uint8_t>> FakeWindows::ReadFileBytes(const std::u16string& path,
                                                              std::size_t maxBytes) {
-    if (auto code = Failing(Call::ReadFileBytes)) {
+    if (auto code = Failing(Call::ReadFileBytes, path)) {
         return Result<std::vector<std::uint8_t>>::Failure(*code);
     }
     const Node* node = Find(path);
@@ -426,10 +502,10 @@ Result<std::vector<std::uint8_t>> FakeWindows::ReadFileBytes(const std::u16strin
 
 Status FakeWindows::WriteFileBytes(const std::u16string& path,
                                    std::span<const std::uint8_t> bytes) {
-    if (auto code = Failing(Call::WriteFileBytes)) {
+    if (auto code = Failing(Call::WriteFileBytes, path)) {
         return Status::Failure(*code);
     }
-    const std::u16string key = Key(path);
+    const std::u16string key = Resolved(path);
     if (!ParentExists(key)) {
         return Status::Failure(kErrorPathNotFound);
     }
@@ -481,7 +557,7 @@ Status FakeWindows::SetCurrentDirectory(const std::u16string& path) {
 }
 
 Status FakeWindows::ScheduleDeleteAtRestart(const std::u16string& path) {
-    if (auto code = Failing(Call::ScheduleDeleteAtRestart)) {
+    if (auto code = Failing(Call::ScheduleDeleteAtRestart, path)) {
         return Status::Failure(*code);
     }
     pendingDeletes.push_back(path);
@@ -490,7 +566,7 @@ Status FakeWindows::ScheduleDeleteAtRestart(const std::u16string& path) {
 
 Status FakeWindows::ScheduleReplaceAtRestart(const std::u16string& from,
                                              const std::u16string& to) {
-    if (auto code = Failing(Call::ScheduleReplaceAtRestart)) {
+    if (auto code = Failing(Call::ScheduleReplaceAtRestart, from)) {
         return Status::Failure(*code);
     }
     pendingReplaces.emplace_back(from, to);
@@ -506,22 +582,28 @@ Result<std::u16string> FakeWindows::ShortPathName(const std::u16string& path) {
 }
 
 Result<std::vector<FolderEntry>> FakeWindows::ListFolder(const std::u16string& folder) {
-    if (auto code = Failing(Call::ListFolder)) {
-        return Status::Failure(*code);
+    if (auto code = Failing(Call::ListFolder, folder)) {
+        return Result<std::vector<FolderEntry>>::Failure(*code);
     }
-    const Node* node = Find(folder);
-    if (node == nullptr || !node->folder) {
-        return Status::Failure(kErrorPathNotFound);
+    std::u16string key = Resolved(folder);
+    // Listing a junction lists what it points at, as the system does.
+    if (auto it = nodes_.find(key); it != nodes_.end() && !it->second.target.empty()) {
+        key = it->second.target;
     }
-    const std::u16string prefix = Key(folder) + u"\\";
+    auto self = nodes_.find(key);
+    if (self == nodes_.end() || !self->second.folder) {
+        return Result<std::vector<FolderEntry>>::Failure(ParentExists(key) ? kErrorFileNotFound
+                                                                           : kErrorPathNotFound);
+    }
     std::vector<FolderEntry> entries;
-    for (const auto& [key, child] : nodes_) {
-        if (key.size() > prefix.size() && key.starts_with(prefix) &&
-            key.find(u'\\', prefix.size()) == std::u16string::npos) {
-            const std::size_t slash = child.path.rfind(u'\\');
-            entries.push_back({child.path.substr(slash + 1),
-                               child.attributes | (child.folder ? kAttrDirectory : 0u)});
+    const std::u16string prefix = key + u"\\";
+    for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.starts_with(prefix);
+         ++it) {
+        if (it->first.find(u'\\', prefix.size()) != std::u16string::npos) {
+            continue;
         }
+        const std::u16string& path = it->second.path;
+        entries.push_back({path.substr(path.rfind(u'\\') + 1), it->second.attributes});
     }
     return entries;
 }
@@ -534,6 +616,7 @@ Status FakeWindows::SetRedirection(Redirection redirection) {
         return Status::Failure(kErrorCallNotImplemented);
     }
     redirectionOff = redirection == Redirection::Off;
+    redirectionChanges.push_back(redirection);
     return Status::Success();
 }
 
@@ -564,6 +647,14 @@ Result<LaunchOutcome> FakeWindows::StartProcess(const ProcessLaunch& launch) {
         outcome.exitCode = launchExitCode;
     }
     return outcome;
+}
+
+ExecutableKind FakeWindows::ExecutableType(const std::u16string& path) {
+    auto it = executableKinds.find(ToUpper(path));
+    if (it != executableKinds.end()) {
+        return it->second;
+    }
+    return EndsWithNoCase(path, u".exe") ? ExecutableKind::Windows : ExecutableKind::NotExecutable;
 }
 
 Result<std::vector<RunningProcess>> FakeWindows::ListProcesses() {
@@ -742,6 +833,16 @@ Status FakeWindows::AdjustPrivilege(const std::u16string& name, PrivilegeChange 
 Status FakeWindows::RestartSystem() {
     ++restarts;
     return Status::Success();
+}
+
+bool FakeWindows::FontResourceLoaded(const std::u16string& path) {
+    return loadedFonts.count(ToUpper(path)) != 0;
+}
+
+Status FakeWindows::RemoveFontResource(const std::u16string& path) {
+    removedFonts.push_back(path);
+    return loadedFonts.erase(ToUpper(path)) != 0 ? Status::Success()
+                                                 : Status::Failure(kErrorFileNotFound);
 }
 
 } // namespace ombrix::test

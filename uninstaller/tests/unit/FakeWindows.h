@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ombrix::test {
@@ -23,7 +24,11 @@ struct FakeExit {
 // An in-memory Windows for the unit tests: case-insensitive paths with drive letters, files
 // with attributes, processes started, mutexes, resources, and scripted answers for message
 // boxes, notices and the question window. Any call can be told to fail with an error code.
-class FakeWindows : public SystemInfo, public FileSystem, public ProcessControl, public Dialogs {
+class FakeWindows : public SystemInfo,
+                    public FileSystem,
+                    public ProcessControl,
+                    public Dialogs,
+                    public Fonts {
 public:
     // The calls a test can make fail (Fail).
     enum class Call {
@@ -60,6 +65,7 @@ public:
         std::uint32_t attributes = kAttrArchive;
         std::vector<std::uint8_t> bytes;
         std::optional<FolderAccess> access; // set by CreatePrivateDirectory
+        std::u16string target;              // a junction: the key of the folder it points at
     };
     struct Box {
         std::u16string text;
@@ -82,8 +88,14 @@ public:
     void AddFile(const std::u16string& path, std::vector<std::uint8_t> bytes,
                  std::uint32_t attributes = kAttrArchive);
     void AddTextFile(const std::u16string& path, const std::u16string& text); // UTF-16LE + mark
+    // A junction at path pointing at the folder target: paths through it reach the target, the
+    // junction itself is a folder with the reparse-point attribute that RemoveDirectory unlinks.
+    void AddJunction(const std::u16string& path, const std::u16string& target);
     // The next `times` calls of that method fail with the code.
     void Fail(Call call, std::uint32_t code, int times = 1000);
+    // Every call of that method on that path (a file or folder path, or a registry key path)
+    // fails with the code: a file another program holds open, a key without rights.
+    void FailPath(Call call, const std::u16string& path, std::uint32_t code);
 
     // --- inspection
     bool Exists(const std::u16string& path) const;
@@ -91,6 +103,8 @@ public:
     std::vector<const Node*> Below(const std::u16string& folder) const;
     // Everything the fake holds, for failure messages.
     std::string Dump() const;
+    // Every file and folder path the fake holds (as first written).
+    std::vector<std::u16string> AllPaths() const;
 
     // --- state a test sets or reads
     std::u16string commandLine;
@@ -126,6 +140,12 @@ public:
     };
     std::vector<LibraryCall> libraryCalls;
     std::set<std::u16string> hangingLibraries; // upper case: their entry never returns
+    std::vector<Redirection> redirectionChanges;
+    std::map<std::u16string, ExecutableKind> executableKinds; // upper-case path
+    std::set<std::u16string> loadedFonts;                     // upper-case paths
+    std::vector<std::u16string> removedFonts;
+    int busyCursorShown = 0;
+    int associationsNotified = 0;
     std::map<MutexHandle, std::u16string> openMutexes;
     std::vector<std::u16string> mutexesCreated;
     std::vector<std::uint32_t> waits;
@@ -208,6 +228,7 @@ public:
     Result<std::vector<RunningProcess>> ListProcesses() override;
     Status CallLibraryEntry(const std::u16string& library, const char* entry,
                             std::uint32_t timeoutMs) override;
+    ExecutableKind ExecutableType(const std::u16string& path) override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
     void Wait(std::uint32_t milliseconds) override { waits.push_back(milliseconds); }
     Result<std::u16string> AssociatedProgram(const std::u16string& document) override;
@@ -217,6 +238,8 @@ public:
 
     void InitCommonControls() override {}
     void DisableWindowGhosting() override {}
+    void ShowBusyCursor(bool busy) override { busyCursorShown += busy ? 1 : 0; }
+    void NotifyAssociationsChanged() override { ++associationsNotified; }
     int MessageBox(const std::u16string& text, const std::u16string& title,
                    std::uint32_t flags) override;
     int ShowNotice(const NoticeModel& notice) override;
@@ -228,15 +251,25 @@ public:
     void RunCompletionWindow(const CompletionWindowModel& window,
                              CompletionWindowEvents& events) override;
 
+    bool FontResourceLoaded(const std::u16string& path) override;
+    Status RemoveFontResource(const std::u16string& path) override;
+
 private:
     // The path made full against currentDirectory, "." and ".." resolved.
     std::u16string Full(const std::u16string& path) const;
+
     std::u16string Key(const std::u16string& path) const;
+    // The key with every junction on the way replaced by its target (the last part stays).
+    std::u16string Resolved(const std::u16string& path) const;
     std::optional<std::uint32_t> Failing(Call call);
+    std::optional<std::uint32_t> Failing(Call call, const std::u16string& path);
     bool ParentExists(const std::u16string& key) const;
+    bool HasChildren(const std::u16string& key) const;
 
     std::map<std::u16string, Node> nodes_; // key: full upper-case path
     std::map<Call, std::pair<std::uint32_t, int>> failures_;
+    std::map<std::pair<Call, std::u16string>, std::uint32_t> pathFailures_;
+    int junctions_ = 0;
     MutexHandle nextMutex_ = 100;
 
 public:
@@ -249,7 +282,7 @@ private:
     bool Locked(const std::u16string& path) const;
     std::set<std::u16string> lockedFiles_;
 
-    WindowsSystem os_{*this, *this, *this, *this, taskScheduler, users, registry};
+    WindowsSystem os_{*this, *this, *this, *this, taskScheduler, users, registry, *this};
 };
 
 } // namespace ombrix::test

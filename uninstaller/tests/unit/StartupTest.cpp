@@ -194,11 +194,13 @@ TEST_F(Startup, WorkingCopyRemovesItsOwnFolderAtRestart) {
 }
 
 TEST_F(Startup, SilentModeStartsTheUninstallWithoutQuestion) {
-    EXPECT_EQ(Run(std::u16string(kDefinition) + u" /SILENT /PP"),
-              2); // start-up alone: a failed uninstall
+    os.AddFile(u"C:\\Program Files\\App\\a.exe", {'M', 'Z'});
+    EXPECT_EQ(Run(std::u16string(kDefinition) + u" /SILENT /PP"), 0);
     EXPECT_TRUE(os.questions.empty());
     EXPECT_TRUE(os.notices.empty());
     EXPECT_EQ(os.waits, std::vector<std::uint32_t>{3000});
+    EXPECT_FALSE(os.Exists(u"C:\\Program Files\\App\\a.exe"));
+    EXPECT_FALSE(os.Exists(kDefinition));
 }
 
 TEST_F(Startup, DefinitionFileErrors) {

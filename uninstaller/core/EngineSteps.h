@@ -1,17 +1,17 @@
 #pragma once
 
+#include "core/UninstallCompanions.h"
 #include "core/UninstallSteps.h"
 #include "core/WindowsSystem.h"
 
 namespace ombrix {
 
-// The uninstall steps of a program that is start-up and its privilege checks alone: every
-// patch order allowed, no after-restart work, and an uninstall that ends as a failed one
-// (message 17 unless silent, exit code 2), so that no caller takes it for a success. The
-// start-up tests run over it.
-class StartupOnlySteps : public UninstallSteps {
+// The uninstall's steps after start-up: the companions' checks and after-restart mode, the
+// patch order, and the removal engine.
+class EngineSteps : public UninstallSteps {
 public:
-    explicit StartupOnlySteps(WindowsSystem& os) : os_(os) {}
+    EngineSteps(WindowsSystem& os, UninstallCompanions& companions)
+        : os_(os), companions_(companions) {}
 
     void CheckPlatformAndRights(UninstallerState& state) override;
     bool PatchOrderAllows(UninstallerState& state) override;
@@ -21,6 +21,7 @@ public:
 
 private:
     WindowsSystem& os_;
+    UninstallCompanions& companions_;
 };
 
 } // namespace ombrix
