@@ -5,8 +5,11 @@
 set(OMBRIX_WIN32_BIN_DIR "${CMAKE_SOURCE_DIR}/build-win32/bin"
     CACHE PATH "Folder of OmbrixUninstall.exe and the case runner's Windows helpers")
 
-# add_wine_test(NAME CASES_DIR): one ctest test that plays every case folder under CASES_DIR (a
-# folder with an "expect" file) against the real uninstaller under Wine, with ombrix-case.
+# add_wine_test(NAME CASES_DIR): ctest tests that play every case folder under CASES_DIR (a
+# folder with an "expect" file) against the real uninstaller under Wine, with ombrix-case. The
+# cases are split into groups (NAME-1, NAME-2, ...), each in a Wine session and prefix of its
+# own, so that ctest runs them side by side.
+set(OMBRIX_CASES_PER_TEST 6 CACHE STRING "Uninstaller cases played by one ctest test")
 function(add_wine_test name cases_dir)
     file(GLOB case_files CONFIGURE_DEPENDS "${cases_dir}/*/expect")
     set(case_dirs)
@@ -19,10 +22,18 @@ function(add_wine_test name cases_dir)
         message(WARNING "add_wine_test(${name}): no cases under ${cases_dir}")
         return()
     endif()
-    add_test(NAME ${name}
-             COMMAND $<TARGET_FILE:ombrix-case> --exe ${OMBRIX_WIN32_BIN_DIR}/OmbrixUninstall.exe
-                     --shots ${CMAKE_BINARY_DIR}/wine-shots ${case_dirs})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS wine)
+    list(LENGTH case_dirs count)
+    set(group 0)
+    set(start 0)
+    while(start LESS count)
+        math(EXPR group "${group} + 1")
+        list(SUBLIST case_dirs ${start} ${OMBRIX_CASES_PER_TEST} group_dirs)
+        add_test(NAME ${name}-${group}
+                 COMMAND $<TARGET_FILE:ombrix-case> --exe ${OMBRIX_WIN32_BIN_DIR}/OmbrixUninstall.exe
+                         --shots ${CMAKE_BINARY_DIR}/wine-shots ${group_dirs})
+        set_tests_properties(${name}-${group} PROPERTIES TIMEOUT 900 LABELS wine)
+        math(EXPR start "${start} + ${OMBRIX_CASES_PER_TEST}")
+    endwhile()
 endfunction()
 
 # vorelia_add_test(NAME

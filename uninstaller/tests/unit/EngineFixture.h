@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,20 @@ protected:
     static constexpr char16_t kCopy[] =
         u"C:\\Users\\Ann\\AppData\\Local\\Temp\\OmbrixUn-0011223344556677\\OmbrixUn.exe";
 
-    EngineTest() {
+    EngineTest() { Prepare(); }
+
+    // A fresh machine for the next case of a table. The fake is made anew where it stands, so
+    // the companions' view of it stays valid.
+    void Reinstall() {
+        os.~FakeWindows();
+        new (&os) FakeWindows();
+        companions.asked.clear();
+        companions.calls.clear();
+        companions.restarted = false;
+        companions.completionShown = false;
+        Prepare();
+    }
+    void Prepare() {
         os.resources[20] = TranslationResource();
         os.moduleFileName = kCopy;
         os.AddFile(kCopy, {'M', 'Z'});

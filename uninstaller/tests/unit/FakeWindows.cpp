@@ -353,6 +353,9 @@ Result<std::uint32_t> FakeWindows::GetAttributes(const std::u16string& path) {
     }
     const Node* node = Find(path);
     if (!node) {
+        if (IsDriveRoot(Resolved(path))) {
+            return kAttrDirectory; // every drive of the fake is there
+        }
         return Result<std::uint32_t>::Failure(ParentExists(Resolved(path)) ? kErrorFileNotFound
                                                                            : kErrorPathNotFound);
     }
@@ -590,13 +593,14 @@ Result<std::vector<FolderEntry>> FakeWindows::ListFolder(const std::u16string& f
     if (auto it = nodes_.find(key); it != nodes_.end() && !it->second.target.empty()) {
         key = it->second.target;
     }
+    const bool root = IsDriveRoot(key);
     auto self = nodes_.find(key);
-    if (self == nodes_.end() || !self->second.folder) {
+    if (!root && (self == nodes_.end() || !self->second.folder)) {
         return Result<std::vector<FolderEntry>>::Failure(ParentExists(key) ? kErrorFileNotFound
                                                                            : kErrorPathNotFound);
     }
     std::vector<FolderEntry> entries;
-    const std::u16string prefix = key + u"\\";
+    const std::u16string prefix = key.ends_with(u'\\') ? key : key + u"\\";
     for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.starts_with(prefix);
          ++it) {
         if (it->first.find(u'\\', prefix.size()) != std::u16string::npos) {
