@@ -149,14 +149,13 @@ TEST_F(Flow, PatchOrderRefusalsAndTheParentDefinitionUpdate) {
     // A patch that can never go any more leaves the system's list of programs.
     const std::u16string entry =
         u"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL\\Patch Two 2.0";
-    os.SetRegistryValue(RegistryRoot::CurrentUser, entry, u"UninstallString",
-                        RegistryValue::Text(u"C:\\App\\OmbrixUn.exe " + self));
-    os.SetRegistryValue(RegistryRoot::CurrentUser, entry, u"DisplayName",
-                        RegistryValue::Text(u"Patch Two"));
+    SetRegistryValue(RegistryRoot::CurrentUser, entry, u"UninstallString",
+                     Text(u"C:\\App\\OmbrixUn.exe " + self));
+    SetRegistryValue(RegistryRoot::CurrentUser, entry, u"DisplayName", Text(u"Patch Two"));
     os.AddTextFile(u"C:\\App\\Gone\\ombrixun.dat", u"nothing to read\r\n");
     parentWith(u"C:\\App\\OmbrixUn.exe C:\\App\\Gone\\ombrixun.dat /AUTO");
     EXPECT_EQ(PatchRefusalText(state, CanRemovePatchNow(os.Os(), state, parent)), u"twenty-two");
-    EXPECT_FALSE(os.KeyExists(RegistryRoot::CurrentUser, entry));
+    EXPECT_FALSE(KeyExists(RegistryRoot::CurrentUser, entry));
 }
 
 TEST_F(Flow, APatchRemovedInOrderTakesItsLineOutOfTheParent) {
@@ -245,7 +244,7 @@ TEST_F(Flow, InteractiveUninstallShowsTheCompletionWithTheRebootState) {
     EXPECT_EQ(os.questionWorkingLabels, Lines({u"Please wait..."}));
     EXPECT_TRUE(companions.completionShown);
     EXPECT_FALSE(companions.restarted);
-    EXPECT_EQ(companions.rebootAtCompletion, RebootState::Recommended);
+    EXPECT_EQ(companions.rebootAtCompletion, 1);
     EXPECT_NE(std::find(os.waits.begin(), os.waits.end(), 2000u), os.waits.end());
 }
 
