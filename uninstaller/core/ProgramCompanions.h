@@ -4,13 +4,22 @@
 
 namespace ombrix {
 
-// The companions the program composes with the removal engine: the remaining-files question,
-// the completion window and the restart. Processes, task items, rights, backups and the
+// The companions the program composes with the removal engine: the privilege checks and the
+// logged-on user, task items, access-control lines and user rights, the remaining-files
+// question, the completion window and the restart. Conflicting processes, backups and the
 // after-restart mode join here as they are built; until then they do nothing.
 class ProgramCompanions : public EngineOnlyCompanions {
 public:
     explicit ProgramCompanions(WindowsSystem& os) : EngineOnlyCompanions(os), os_(os) {}
 
+    void CheckPlatformAndRights(UninstallerState& state) override;
+    void RunTaskItems(UninstallerState& state) override;
+    void ApplyAclLines(UninstallerState& state) override;
+    void ApplyRightsItems(UninstallerState& state) override;
+    bool ActsForLoggedOnUser(const UninstallerState& state) override;
+    void AsLoggedOnUser(UninstallerState& state, const std::function<void()>& work) override;
+    void RunAsLoggedOnUser(UninstallerState& state, const std::u16string& commandLine,
+                           WaitMode wait) override;
     bool AskRemoveRemainingFiles(UninstallerState& state,
                                  const std::vector<std::u16string>& paths) override;
     void ShowCompletion(UninstallerState& state) override;
