@@ -65,7 +65,8 @@ VORELIA_DB_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
 export VORELIA_DB_PASSWORD
 "$ROOT/db/demo/load.sh" "$VORELIA_DB_SOCKET"
 
-# Connection settings of the app, in a file only the current user can read.
+# Connection settings of the app, in a file only the current user can read; over TLS, checked
+# against the private server's own CA.
 umask 077
 cat >"$WORK/connection.ini" <<INI
 [server]
@@ -73,6 +74,7 @@ host=$VORELIA_DB_HOST
 port=$VORELIA_DB_PORT
 user=clube-gerente
 password=$VORELIA_DB_PASSWORD
+ca_file=$VORELIA_DB_CA
 INI
 umask 022
 mkdir -p "$WORK/app"
@@ -83,5 +85,6 @@ echo "right, then log in (member 1001, password 1234; more logins in db/demo/REA
 (
     cd "$WORK/app"
     env -u VORELIA_DB_HOST -u VORELIA_DB_PORT -u VORELIA_DB_USER -u VORELIA_DB_PASSWORD \
+        -u VORELIA_DB_CA \
         VORELIA_CONFIG="$WORK/connection.ini" "$BUILD/bin/AppVorelia"
 )

@@ -7,7 +7,7 @@
 -- database and then runs this file for that database, once per club, over the server's socket or
 -- any connection with the right to grant:
 --
---   CREATE USER 'clube-gerente'@'%' IDENTIFIED BY '...';
+--   CREATE USER 'clube-gerente'@'%' IDENTIFIED BY '...' REQUIRE SSL;
 --   SET @app_user = 'clube-gerente', @app_host = '%', @club_db = 'clube_aurora';
 --   SOURCE db/grants.sql;
 --

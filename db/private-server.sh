@@ -3,7 +3,8 @@
 #   private_db_start DIR   starts the server with its data dir, socket and pid file under DIR and
 #                          exports VORELIA_DB_HOST/PORT and VORELIA_ADMIN_USER/PASSWORD (a user
 #                          that may create the club databases and logins, with a random
-#                          password); VORELIA_DB_SOCKET for the client.
+#                          password); VORELIA_DB_SOCKET for the client; VORELIA_DB_CA, the CA
+#                          certificate of the server's TLS certificate.
 #   private_db_sql [DB]    runs SQL from stdin with all rights, over the socket
 #   private_db_stop        stops the server by its PID
 #
@@ -21,6 +22,30 @@ s.close()
 PY
 }
 
+# A CA made for this server alone and the server's certificate it signs, for localhost and
+# 127.0.0.1 (EC keys: made in milliseconds). The CA's key is thrown away at once, so nothing else
+# is ever signed by it.
+private_db_certificates() {
+    local tls=$1
+    mkdir -p "$tls"
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
+        -subj "/CN=Vorelia private test server CA" \
+        -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign" \
+        -keyout "$tls/ca.key" -out "$tls/ca.pem" 2>/dev/null &&
+        openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+            -subj "/CN=localhost" -keyout "$tls/server.key" -out "$tls/server.csr" 2>/dev/null &&
+        printf '%s\n' "subjectAltName=DNS:localhost,IP:127.0.0.1" "basicConstraints=CA:FALSE" \
+            "keyUsage=critical,digitalSignature" "extendedKeyUsage=serverAuth" \
+            >"$tls/server.ext" &&
+        openssl x509 -req -in "$tls/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" \
+            -CAcreateserial -days 7 -extfile "$tls/server.ext" -out "$tls/server.pem" \
+            2>/dev/null || {
+        echo "private-server.sh: openssl could not make the server's certificate" >&2
+        return 1
+    }
+    rm -f "$tls/ca.key" "$tls/server.csr" "$tls/ca.srl"
+}
+
 private_db_start() {
     local dir=$1
     mkdir -p "$dir"
@@ -36,6 +61,8 @@ private_db_start() {
     # user and only over the socket.
     PRIVATE_DB_SOCKET_USER=$(id -un)
     mkdir -p "$dir/files"
+    private_db_certificates "$dir/tls" || return 1
+    VORELIA_DB_CA=$dir/tls/ca.pem
     mariadb-install-db --no-defaults --datadir="$data" --user="$PRIVATE_DB_SOCKET_USER" \
         --tmpdir="$dir/tmp" --auth-root-authentication-method=socket --skip-test-db \
         >"$dir/install.log" 2>&1 || {
@@ -45,6 +72,8 @@ private_db_start() {
     mariadbd --no-defaults --datadir="$data" --socket="$VORELIA_DB_SOCKET" \
         --pid-file="$PRIVATE_DB_PIDFILE" --port="$VORELIA_DB_PORT" --bind-address=127.0.0.1 \
         --tmpdir="$dir/tmp" --secure-file-priv="$dir/files" \
+        --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server.pem" \
+        --ssl-key="$dir/tls/server.key" \
         --user="$PRIVATE_DB_SOCKET_USER" --character-set-server=utf8mb4 \
         --collation-server=utf8mb4_unicode_ci \
         --innodb-buffer-pool-size=256M --max-connections=500 --skip-log-bin \
@@ -74,7 +103,7 @@ REVOKE FILE ON *.* FROM '$VORELIA_ADMIN_USER'@'127.0.0.1';
 REVOKE FILE ON *.* FROM '$VORELIA_ADMIN_USER'@'localhost';
 SQL
     export VORELIA_DB_HOST VORELIA_DB_PORT VORELIA_DB_SOCKET VORELIA_ADMIN_USER \
-        VORELIA_ADMIN_PASSWORD PRIVATE_DB_PID PRIVATE_DB_SOCKET_USER
+        VORELIA_ADMIN_PASSWORD PRIVATE_DB_PID PRIVATE_DB_SOCKET_USER VORELIA_DB_CA
 }
 
 private_db_sql() {

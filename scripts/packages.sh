@@ -2,7 +2,7 @@
 VORELIA_PACKAGES=(
     cmake ninja-build g++ python3
     qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qtkeychain-qt6-dev
-    mariadb-server mariadb-client
+    mariadb-server mariadb-client openssl
     gnome-keyring libsecret-1-0 dbus dbus-x11
     xvfb xauth xdotool imagemagick fonts-dejavu-core
     g++-mingw-w64-i686 wine wine32:i386 wine64 fonts-wine fonts-wqy-microhei

@@ -83,8 +83,26 @@ bool Connection::connect() {
         return true;
     }
     inTransaction_ = false;
-    db_.setHostName(settings_.host);
-    db_.setPort(settings_.port);
+    QString host = settings_.host;
+    int port = settings_.port;
+    tunnel_.reset();
+    if (settings_.usesTls()) {
+        // The driver reaches the server through the tunnel, which holds the TLS leg and checks
+        // the server's certificate before the login passes.
+        tunnel_ = std::make_unique<TlsTunnel>(TlsTunnel::Target{
+            settings_.host, settings_.port, settings_.caFile, settings_.connectTimeoutSeconds});
+        const quint16 local = tunnel_->start();
+        if (local == 0) {
+            error_ = DbError{2003, QStringLiteral("no TLS connection to %1: %2")
+                                       .arg(settings_.host, tunnel_->failure())};
+            tunnel_.reset();
+            return false;
+        }
+        host = QStringLiteral("127.0.0.1");
+        port = local;
+    }
+    db_.setHostName(host);
+    db_.setPort(port);
     db_.setUserName(settings_.user);
     db_.setPassword(settings_.password);
     db_.setDatabaseName(settings_.database);
@@ -97,12 +115,18 @@ bool Connection::connect() {
                               .arg(settings_.writeTimeoutSeconds));
     if (!db_.open()) {
         error_ = errorOf(db_.lastError());
+        if (tunnel_ && !tunnel_->failure().isEmpty()) {
+            // What the driver calls a lost connection was the server's side refused.
+            error_.text += QStringLiteral(" (") + tunnel_->failure() + u')';
+        }
         db_.close();
+        tunnel_.reset();
         return false;
     }
     if (!runSessionInit()) {
         const DbError failed = error_;
         db_.close();
+        tunnel_.reset();
         error_ = failed;
         return false;
     }
@@ -157,6 +181,7 @@ void Connection::disconnect() {
     // After the close: the server drops a session's statements itself, and a dead session is
     // not written to again.
     releasePrepared();
+    tunnel_.reset();
 }
 
 bool Connection::isConnected() const {

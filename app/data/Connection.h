@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 #include "DbError.h"
+#include "TlsTunnel.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -93,6 +94,8 @@ private:
     ConnectionSettings settings_;
     QString connectionName_;
     QSqlDatabase db_;
+    // The TLS leg of the session, while one is open to a server reached over TLS.
+    std::unique_ptr<TlsTunnel> tunnel_;
     bool inTransaction_ = false;
     DbError error_;
     QHash<StatementKey, KeptStatement> prepared_;

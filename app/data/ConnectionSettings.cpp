@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -36,6 +37,7 @@ ConnectionSettings ConnectionSettings::fromDeployment() {
         readPort(file.value(QStringLiteral("port")).toString(), s.port);
         s.user = file.value(QStringLiteral("user"), s.user).toString();
         s.password = file.value(QStringLiteral("password"), s.password).toString();
+        s.caFile = file.value(QStringLiteral("ca_file"), s.caFile).toString();
         file.endGroup();
     }
     if (qEnvironmentVariableIsSet("VORELIA_DB_HOST")) {
@@ -50,5 +52,21 @@ ConnectionSettings ConnectionSettings::fromDeployment() {
     if (qEnvironmentVariableIsSet("VORELIA_DB_PASSWORD")) {
         s.password = qEnvironmentVariable("VORELIA_DB_PASSWORD");
     }
+    if (qEnvironmentVariableIsSet("VORELIA_DB_CA")) {
+        s.caFile = qEnvironmentVariable("VORELIA_DB_CA");
+    }
     return s;
+}
+
+bool ConnectionSettings::isLoopback(const QString& host) {
+    // No host is the client library's local server.
+    if (host.isEmpty() || host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool ConnectionSettings::usesTls() const {
+    return !caFile.isEmpty() || !isLoopback(host);
 }

@@ -12,6 +12,11 @@ struct ConnectionSettings {
     QString user = QStringLiteral("clube-gerente");
     QString password;
     QString database = QStringLiteral("clube");
+    // The CA certificates (PEM) the server's certificate must be signed by. Any host but the
+    // device itself is reached over TLS only, with the certificate checked against this file (the
+    // system's trusted authorities when empty) and for the host's name; with a file, the device
+    // itself too.
+    QString caFile;
     int connectTimeoutSeconds = 4;
     int readTimeoutSeconds = 4;
     int writeTimeoutSeconds = 4;
@@ -20,9 +25,14 @@ struct ConnectionSettings {
     // still.
     QStringList sessionInit;
 
+    // Whether the connection goes over TLS: always but to the device itself (localhost, 127.x,
+    // ::1), and there too when a CA file is given.
+    bool usesTls() const;
+    static bool isLoopback(const QString& host);
+
     // Reads the settings file (path in VORELIA_CONFIG, else the user's config folder
-    // "vorelia/connection.ini", section [server]: host, port, user, password) and then the
-    // environment (VORELIA_DB_HOST, VORELIA_DB_PORT, VORELIA_DB_USER, VORELIA_DB_PASSWORD), which
-    // wins.
+    // "vorelia/connection.ini", section [server]: host, port, user, password, ca_file) and then
+    // the environment (VORELIA_DB_HOST, VORELIA_DB_PORT, VORELIA_DB_USER, VORELIA_DB_PASSWORD,
+    // VORELIA_DB_CA), which wins.
     static ConnectionSettings fromDeployment();
 };

@@ -207,7 +207,8 @@ int main(int argc, char* argv[]) {
     }
     const AdminLogin admin = server.admin();
     FlowDatabase database;
-    if (!database.open({admin.host, admin.port, admin.user, admin.password}, &error) ||
+    if (!database.open({admin.host, admin.port, admin.user, admin.password, admin.caFile},
+                       &error) ||
         !database.reset(&error) ||
         !database.loadFile(QStringLiteral(VORELIA_SOURCE_DIR "/db/fixtures/associados.sql"),
                            &error)) {
@@ -237,6 +238,8 @@ int main(int argc, char* argv[]) {
     env.insert(QStringLiteral("VORELIA_DB_PORT"), QString::number(admin.port));
     env.insert(QStringLiteral("VORELIA_DB_USER"), database.appUser());
     env.insert(QStringLiteral("VORELIA_DB_PASSWORD"), database.appPassword());
+    // Over TLS, as a club's server is reached.
+    env.insert(QStringLiteral("VORELIA_DB_CA"), admin.caFile);
     QDir::setCurrent(work.path());
 
     std::vector<double> baseline;

@@ -9,8 +9,8 @@ FlowDatabase::~FlowDatabase() = default;
 
 bool FlowDatabase::open(const Server& server, QString* error) {
     server_ = server;
-    db_ = std::make_unique<TestDatabase>(
-        AdminLogin{server.host, server.port, server.adminUser, server.adminPassword});
+    db_ = std::make_unique<TestDatabase>(AdminLogin{server.host, server.port, server.adminUser,
+                                                    server.adminPassword, server.caFile});
     std::optional<QVariant> answer;
     if (!db_->firstValue(QStringLiteral("SELECT 1"), answer, QStringLiteral("mysql"))) {
         *error = db_->lastError();

@@ -16,6 +16,7 @@ public:
         int port = 0;
         QString adminUser;
         QString adminPassword;
+        QString caFile; // the server's CA: the app connects over TLS and checks it
     };
 
     FlowDatabase();

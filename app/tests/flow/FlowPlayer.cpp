@@ -673,6 +673,7 @@ FlowPlayer::Outcome FlowPlayer::stepStart() {
     settings.user = env_.database->appUser();
     settings.password = env_.database->appPassword();
     settings.sessionInit = sessionInit_;
+    settings.caFile = env_.database->server().caFile;
     AppEntry::setTerminateHandler([] {});
     AppEntry::start(settings);
     const bool ready = waitFor(

@@ -1,14 +1,17 @@
 // vorelia-flow: plays flow files (app/tests/flows/*.flow) against the real app, offscreen, with a
 // real MariaDB and a real secret store. See the flow format's description in the repository.
 //
-//   vorelia-flow [--db-host H --db-port P --db-user U --db-password W] [--shots DIR] FILE.flow...
+//   vorelia-flow [--db-host H --db-port P --db-user U --db-password W [--db-ca FILE]]
+//                [--shots DIR] FILE.flow...
 //
 // A folder argument plays every .flow file in it. Without --db-* options the server named by
 // VORELIA_DB_HOST/PORT and VORELIA_ADMIN_USER/PASSWORD is used when those are set, otherwise a
-// private server is started. Without a session bus a private one with an unlocked secret store is
-// started. What it starts ends with it, also when it dies of a signal or a failed assertion.
-// Prints PASS/FAIL per file and "N passed, M failed"; exits 0 only when all passed. The screenshot
-// of a failure goes to --shots DIR, or else to a folder made for the run, named in the FAIL line.
+// private server is started. With the server's CA (--db-ca, VORELIA_DB_CA, or the private
+// server's own) the app connects over TLS. Without a session bus a private one with an unlocked
+// secret store is started. What it starts ends with it, also when it dies of a signal or a failed
+// assertion. Prints PASS/FAIL per file and "N passed, M failed"; exits 0 only when all passed. The
+// screenshot of a failure goes to --shots DIR, or else to a folder made for the run, named in the
+// FAIL line.
 #include "FlowDatabase.h"
 #include "FlowPlayer.h"
 #include "FlowScript.h"
@@ -33,8 +36,8 @@ void say(const QString& line) {
 }
 
 int usage() {
-    std::fputs("usage: vorelia-flow [--db-host H --db-port P --db-user U --db-password W] "
-               "[--shots DIR] FILE.flow|FOLDER...\n",
+    std::fputs("usage: vorelia-flow [--db-host H --db-port P --db-user U --db-password W "
+               "[--db-ca FILE]] [--shots DIR] FILE.flow|FOLDER...\n",
                stderr);
     return 2;
 }
@@ -76,6 +79,8 @@ int main(int argc, char* argv[]) {
             server.adminUser = value();
         } else if (a == QStringLiteral("--db-password")) {
             server.adminPassword = value();
+        } else if (a == QStringLiteral("--db-ca")) {
+            server.caFile = QFileInfo(value()).absoluteFilePath();
         } else if (a == QStringLiteral("--shots")) {
             shots = QFileInfo(value()).absoluteFilePath();
         } else if (a.startsWith(QStringLiteral("--"))) {
@@ -99,6 +104,7 @@ int main(int argc, char* argv[]) {
         server.port = qEnvironmentVariableIntValue("VORELIA_DB_PORT");
         server.adminUser = qEnvironmentVariable("VORELIA_ADMIN_USER");
         server.adminPassword = qEnvironmentVariable("VORELIA_ADMIN_PASSWORD");
+        server.caFile = qEnvironmentVariable("VORELIA_DB_CA");
     }
 
     QString error;
@@ -118,7 +124,7 @@ int main(int argc, char* argv[]) {
             return 2;
         }
         const AdminLogin admin = privateDb->admin();
-        server = {admin.host, admin.port, admin.user, admin.password};
+        server = {admin.host, admin.port, admin.user, admin.password, admin.caFile};
     }
     int failed = 0;
     int passed = 0;

@@ -31,5 +31,6 @@ AdminLogin AdminLogin::fromEnvironment() {
     login.port = qEnvironmentVariableIntValue("VORELIA_DB_PORT");
     login.user = qEnvironmentVariable("VORELIA_ADMIN_USER");
     login.password = qEnvironmentVariable("VORELIA_ADMIN_PASSWORD");
+    login.caFile = qEnvironmentVariable("VORELIA_DB_CA");
     return login;
 }

@@ -7,6 +7,11 @@ QSqlDatabase openPlainConnection(const ConnectionSettings& settings, const QStri
     db.setUserName(settings.user);
     db.setPassword(settings.password);
     db.setDatabaseName(settings.database);
+    if (settings.usesTls()) {
+        // The driver's own TLS, with the certificate checked against the CA (not the host name,
+        // which the app's connection checks): enough for the comparisons this is made for.
+        db.setConnectOptions(QStringLiteral("SSL_CA=") + settings.caFile);
+    }
     db.open();
     return db;
 }

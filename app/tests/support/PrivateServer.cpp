@@ -126,6 +126,9 @@ bool PrivateServer::start(const QString& folder) {
     QDir().mkpath(folder_ + QStringLiteral("/tmp"));
     // The only folder the server reads or writes for SQL statements (LOAD DATA, INTO OUTFILE).
     QDir().mkpath(filesFolder());
+    if (!makeCertificates()) {
+        return false;
+    }
     QProcess install;
     endWithStarter(install);
     install.setProcessChannelMode(QProcess::MergedChannels);
@@ -159,6 +162,9 @@ bool PrivateServer::launch() {
                     QStringLiteral("--bind-address=127.0.0.1"),
                     QStringLiteral("--tmpdir=") + folder_ + QStringLiteral("/tmp"),
                     QStringLiteral("--secure-file-priv=") + filesFolder(),
+                    QStringLiteral("--ssl-ca=") + caFile(),
+                    QStringLiteral("--ssl-cert=") + folder_ + QStringLiteral("/tls/server.pem"),
+                    QStringLiteral("--ssl-key=") + folder_ + QStringLiteral("/tls/server.key"),
                     QStringLiteral("--user=") + currentUser(),
                     QStringLiteral("--character-set-server=utf8mb4"),
                     QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
@@ -214,6 +220,28 @@ bool PrivateServer::createAdmin() {
         }
         return true;
     });
+}
+
+bool PrivateServer::makeCertificates() {
+    // The same CA and certificate as db/private-server.sh makes, by the same script function.
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral(". \"$0\" && private_db_certificates \"$1\""),
+                   QStringLiteral(VORELIA_SOURCE_DIR "/db/private-server.sh"),
+                   folder_ + QStringLiteral("/tls")});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0) {
+        error_ = QStringLiteral("no TLS certificate: ") +
+                 QString::fromLocal8Bit(openssl.readAll().right(2000));
+        return false;
+    }
+    return true;
+}
+
+QString PrivateServer::caFile() const {
+    return folder_ + QStringLiteral("/tls/ca.pem");
 }
 
 QString PrivateServer::filesFolder() const {
@@ -284,5 +312,6 @@ AdminLogin PrivateServer::admin() const {
     login.port = port_;
     login.user = adminUser;
     login.password = adminPassword_;
+    login.caFile = caFile();
     return login;
 }

@@ -10,7 +10,8 @@
 // A MariaDB server of our own, as db/private-server.sh starts one: data dir, socket and pid file
 // under a folder of its own, loopback only, utf8mb4, a free port, and an administrator login with
 // a random password (without FILE). The all-rights logins answer only over the socket, to the
-// system user who started the server; SQL reads and writes files only in filesFolder(). It can be
+// system user who started the server; SQL reads and writes files only in filesFolder(). Its TLS
+// certificate, for localhost and 127.0.0.1, is signed by a CA made at start (caFile()). It can be
 // made to hang (SIGSTOP), be resumed, stopped and started again on the same port, so the app's
 // behaviour with a lost or silent server can be tested for real. The server ends with the program
 // that started it, however that program ends.
@@ -39,6 +40,7 @@ public:
     const QString& socket() const { return socket_; }
     const QString& folder() const { return folder_; }
     QString filesFolder() const;
+    QString caFile() const;
     AdminLogin admin() const;
     const QString& errorText() const { return error_; }
 
@@ -46,6 +48,7 @@ private:
     [[nodiscard]] bool launch();
     [[nodiscard]] bool waitUntilAnswering();
     [[nodiscard]] bool createAdmin();
+    [[nodiscard]] bool makeCertificates();
 
     std::unique_ptr<QTemporaryDir> tempDir_;
     QString folder_;

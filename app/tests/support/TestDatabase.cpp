@@ -164,9 +164,11 @@ bool TestDatabase::createAppUser() {
     QStringList statements;
     for (const QString& host : appHosts) {
         const QString account = quoted(appUser_) + u'@' + quoted(host);
+        // A server with a certificate takes the app's login over TLS only, as a club's does.
         statements << QStringLiteral("DROP USER IF EXISTS ") + account
                    << QStringLiteral("CREATE USER ") + account +
-                          QStringLiteral(" IDENTIFIED BY ") + quoted(appPassword_);
+                          QStringLiteral(" IDENTIFIED BY ") + quoted(appPassword_) +
+                          (admin_.caFile.isEmpty() ? QString() : QStringLiteral(" REQUIRE SSL"));
     }
     return run(statements, QStringLiteral("mysql"));
 }
@@ -253,5 +255,6 @@ ConnectionSettings TestDatabase::appSettings() const {
     s.user = appUser_;
     s.password = appPassword_;
     s.database = clubDatabase_;
+    s.caFile = admin_.caFile;
     return s;
 }
