@@ -61,6 +61,7 @@ AgendaHorario::AgendaHorario(Screen* opener, BookingVariant variant)
     : Screen(opener), variant_(variant) {
     LblMarcar = new QLabel(topBar());
     LblMarcar->setObjectName(QStringLiteral("LblMarcar"));
+    LblMarcar->setTextFormat(Qt::PlainText);
     LblMarcar->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     topBar()->addAfterTitle(LblMarcar);
 

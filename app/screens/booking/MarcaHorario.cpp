@@ -26,6 +26,7 @@ MarcaHorario::MarcaHorario(Screen* opener, BookingVariant variant)
     layout_ = new QVBoxLayout(content());
     layout_->setContentsMargins(6, 6, 6, 0);
     header_ = new QLabel(content());
+    header_->setTextFormat(Qt::PlainText);
     header_->setFont(Theme::font(14, true));
     layout_->addWidget(header_);
     EdtPesquisa = new SearchEdit(QStringLiteral("EdtPesquisa"),

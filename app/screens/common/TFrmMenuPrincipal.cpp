@@ -33,6 +33,8 @@ TFrmMenuPrincipal::TFrmMenuPrincipal(Screen* opener) : Screen(opener) {
     topBar()->titleLabel()->hide();
     LblUsuario = new QLabel(topBar());
     LblUsuario->setObjectName(QStringLiteral("LblUsuario"));
+    // The member's name comes from the database: shown as written, never as markup.
+    LblUsuario->setTextFormat(Qt::PlainText);
     LblUsuario->setFont(Theme::font(11, true));
     LblUsuario->setStyleSheet(QStringLiteral("color:white;"));
     LblUsuario->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -36,6 +36,8 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
 
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("LblTitulo"));
+    // Some titles carry names from the database (a court's): never read as markup.
+    title_->setTextFormat(Qt::PlainText);
     QFont f = Theme::font(14, true);
     f.setCapitalization(QFont::AllUppercase);
     f.setLetterSpacing(QFont::PercentageSpacing, 104);

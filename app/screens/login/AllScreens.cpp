@@ -3,6 +3,8 @@
 #include "screens/booking/BookingScreens.h"
 #include "screens/common/MenuScreens.h"
 #include "screens/ladder/LadderScreens.h"
+#include "screens/conduct/ConductScreens.h"
+#include "screens/members/MembersScreens.h"
 
 // Each folder registers its screens in one function of its own; registration is explicit because
 // self-registering statics in a static library are dropped by the linker.
@@ -15,4 +17,6 @@ void registerAllScreens() {
     registerMenuScreens();
     registerBookingScreens();
     registerLadderScreens();
+    registerMembersScreens();
+    registerConductScreens();
 }

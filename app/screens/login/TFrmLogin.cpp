@@ -5,6 +5,8 @@
 #include "session/CredentialStore.h"
 #include "session/ServerClock.h"
 #include "session/SessionState.h"
+#include "screens/common/LimitedText.h"
+#include "screens/members/MembersRules.h"
 
 #include <QAction>
 #include <QLabel>
@@ -77,6 +79,8 @@ TFrmLogin::TFrmLogin(std::function<void()> onEnd) : Screen(nullptr), onEnd_(std:
     layout->addWidget(ImageClube);
     LblClube = new QLabel(content());
     LblClube->setObjectName(QStringLiteral("LblClube"));
+    // The club's name comes from the database: shown as written, never as markup.
+    LblClube->setTextFormat(Qt::PlainText);
     LblClube->setAlignment(Qt::AlignCenter);
     LblClube->setFont(Theme::font(15, true));
     LblClube->setStyleSheet(QStringLiteral("color:#3A3A3A;"));
@@ -91,7 +95,8 @@ TFrmLogin::TFrmLogin(std::function<void()> onEnd) : Screen(nullptr), onEnd_(std:
     EdtCodigo->setInputMethodHints(Qt::ImhDigitsOnly);
     layout->addWidget(EdtCodigo);
     EdtSenha = makeEdit(QStringLiteral("EdtSenha"), QStringLiteral("SENHA"), content());
-    EdtSenha->setMaxLength(10);
+    // The same ten characters the profile lets a member choose, and BC_SENHA holds.
+    LimitedText::apply(EdtSenha, MembersRules::senhaLimit);
     EdtSenha->setEchoMode(QLineEdit::Password);
     EdtSenha->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText);
     QAction* showPassword = EdtSenha->addAction(QIcon(Pictures::pixmap(Pictures::Kind::Eye, 40)),

@@ -1,0 +1,11 @@
+#include "ConductScreens.h"
+
+#include "TFrmDenuncias.h"
+#include "TFrmRankingMarcacao.h"
+#include "screens/common/ScreenRegistry.h"
+
+void registerConductScreens() {
+    registerScreenClass<TFrmDenuncias>(QStringLiteral("TFrmDenuncias"), &FrmDenuncias);
+    registerScreenClass<TFrmRankingMarcacao>(QStringLiteral("TFrmRankingMarcacao"),
+                                             &FrmRankingMarcacao);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the members directory, member sheet, profile and card with the screen registry.
+void registerMembersScreens();
