@@ -7,6 +7,7 @@
 // A Code 39 barcode drawn in black on white; the control is as wide as the symbol of its text.
 class BarCode39 : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit BarCode39(QWidget* parent = nullptr);
 

@@ -18,6 +18,8 @@ namespace {
 const QColor green(0x1B, 0x7F, 0x3B);
 const QColor red(0xC6, 0x28, 0x28);
 const QSize photoSize(160, 134);
+// White beside the symbol, on top of its own 5-point margin (ten narrow bars in all).
+const int quietZone = 16;
 
 QWidget* band(QWidget* parent, const QString& name, const QColor& colour, int height) {
     auto* w = new QWidget(parent);
@@ -90,6 +92,7 @@ TFrmCarteirinha::TFrmCarteirinha(Screen* opener) : Screen(opener) {
 
     QWidget* centre = band(content(), QStringLiteral("FaixaFoto"), Qt::white, 0);
     auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 4, 0, 4);
     ImgFotografia = new QLabel(centre);
     ImgFotografia->setObjectName(QStringLiteral("ImgFotografia"));
     ImgFotografia->setFixedSize(photoSize);
@@ -101,9 +104,15 @@ TFrmCarteirinha::TFrmCarteirinha(Screen* opener) : Screen(opener) {
     QWidget* code = band(content(), QStringLiteral("FaixaCodigo"), green, 135);
     auto* codeLayout = new QHBoxLayout(code);
     codeLayout->setContentsMargins(0, 14, 0, 14);
-    ISBarCode = new BarCode39(code);
+    // Readers need more white beside the bars than the symbol's own margin: next to the green
+    // band the first and last bars cannot be told from the background.
+    QWidget* plate = band(code, QStringLiteral("FundoCodigo"), Qt::white, 0);
+    auto* plateLayout = new QHBoxLayout(plate);
+    plateLayout->setContentsMargins(quietZone, 0, quietZone, 0);
+    ISBarCode = new BarCode39(plate);
     ISBarCode->setObjectName(QStringLiteral("ISBarCode"));
-    codeLayout->addWidget(ISBarCode, 0, Qt::AlignCenter);
+    plateLayout->addWidget(ISBarCode);
+    codeLayout->addWidget(plate, 0, Qt::AlignCenter);
     ISBarCode->hide();
     layout->addWidget(code);
 }
