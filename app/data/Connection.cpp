@@ -13,6 +13,12 @@ std::atomic<int> connectionCounter{0};
 // timeout, so the server answers before the client gives up on it.
 const QString lockWaitStatement = QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2");
 
+// Strict mode whatever the server's default: a text too long for its column or a date that is
+// no date is refused with an error instead of being cut or zeroed, for every table engine.
+const QString strictStatement =
+    QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
+                   "'STRICT_ALL_TABLES')");
+
 DbError errorOf(const QSqlError& e) {
     return DbError{e.nativeErrorCode().toInt(), e.text()};
 }
@@ -65,7 +71,7 @@ bool Connection::setSessionInit(const QStringList& statements) {
 }
 
 bool Connection::runSessionInit() {
-    QStringList all{QStringLiteral("SET NAMES utf8mb4"), lockWaitStatement};
+    QStringList all{QStringLiteral("SET NAMES utf8mb4"), lockWaitStatement, strictStatement};
     all += settings_.sessionInit;
     for (const QString& statement : all) {
         QSqlQuery q(db_);

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,7 +58,21 @@ MessageDlg::MessageDlg(QWidget* host) : QWidget(host), host_(host) {
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignCenter);
     text_->setTextFormat(Qt::PlainText);
-    layout->addWidget(text_);
+    // A long announcement scrolls inside the box: the buttons always stay on screen.
+    textScroll_ = new QScrollArea(box_);
+    textScroll_->setObjectName(QStringLiteral("RolagemMensagem"));
+    textScroll_->setFrameShape(QFrame::NoFrame);
+    textScroll_->setWidgetResizable(true);
+    textScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textScroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea,#RolagemMensagem>QWidget>QWidget{background:transparent;}"
+        "QScrollBar:vertical{width:6px;background:transparent;}"
+        "QScrollBar::handle:vertical{background:rgba(255,255,255,150);border-radius:3px;}"
+        "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"));
+    textScroll_->viewport()->setAutoFillBackground(false);
+    text_->setAutoFillBackground(false);
+    textScroll_->setWidget(text_);
+    layout->addWidget(textScroll_);
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(14);
     nao_ = makeButton(QStringLiteral("BtnNao"), naoText, box_);
@@ -191,9 +207,29 @@ void MessageDlg::fitToHost() {
     setGeometry(host_->rect());
     const int width = qMin(310, host_->width() - 30);
     box_->setFixedWidth(width);
+    QLayout* layout = box_->layout();
+    const QMargins margins = layout->contentsMargins();
+    const int textWidth = width - margins.left() - margins.right();
+    const int available = qMax(0, this->height() - 20);
     // Wrapped texts need the height for this width, not the one-line size hint.
-    box_->layout()->activate();
-    const int height = qMin(this->height() - 20, box_->layout()->totalHeightForWidth(width));
+    int textHeight = text_->heightForWidth(textWidth);
+    textScroll_->setFixedHeight(textHeight);
+    layout->invalidate();
+    // The text's height is fixed above, so the box's own hint is its height.
+    const auto boxHeight = [layout, width] {
+        return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                           : layout->totalSizeHint().height();
+    };
+    int height = boxHeight();
+    if (height > available) {
+        // Too long for the screen: the text gets the room the title and buttons leave, and
+        // scrolls; the scroll bar takes a little of its width.
+        textHeight = text_->heightForWidth(textWidth - 8);
+        textScroll_->setFixedHeight(qMax(24, textHeight - (height - available)));
+        layout->invalidate();
+        height = qMin(available, boxHeight());
+    }
+    textScroll_->verticalScrollBar()->setValue(0);
     box_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class WaitOverlay;
 
 // The overlay message box of a screen: an orange box with rounded corners over a dimmed screen,
@@ -61,6 +62,7 @@ private:
     QWidget* box_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* text_ = nullptr;
+    QScrollArea* textScroll_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* nao_ = nullptr;
     QPushButton* sim_ = nullptr;

@@ -5,7 +5,6 @@
 #include "screens/common/ScreenRegistry.h"
 
 void registerConductScreens() {
-    registerScreenClass<TFrmDenuncias>(QStringLiteral("TFrmDenuncias"), &FrmDenuncias);
-    registerScreenClass<TFrmRankingMarcacao>(QStringLiteral("TFrmRankingMarcacao"),
-                                             &FrmRankingMarcacao);
+    registerScreenClass<TFrmDenuncias>(QStringLiteral("TFrmDenuncias"));
+    registerScreenClass<TFrmRankingMarcacao>(QStringLiteral("TFrmRankingMarcacao"));
 }

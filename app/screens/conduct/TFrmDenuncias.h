@@ -56,4 +56,3 @@ private:
     QPointer<QWidget> foco;
     qint64 denunciado_ = 0; // the accused's member code
 };
-inline QPointer<TFrmDenuncias> FrmDenuncias;

@@ -23,4 +23,3 @@ private:
     BoundList* Lista = nullptr;
     QLabel* ImgPadrao = nullptr;
 };
-inline QPointer<TFrmRankingMarcacao> FrmRankingMarcacao;

@@ -2,8 +2,8 @@
 
 #include "screens/booking/BookingScreens.h"
 #include "screens/common/MenuScreens.h"
-#include "screens/ladder/LadderScreens.h"
 #include "screens/conduct/ConductScreens.h"
+#include "screens/ladder/LadderScreens.h"
 #include "screens/members/MembersScreens.h"
 
 // Each folder registers its screens in one function of its own; registration is explicit because

@@ -7,8 +7,8 @@
 #include "screens/common/ScreenRegistry.h"
 
 void registerMembersScreens() {
-    registerScreenClass<TFrmUsuarios>(QStringLiteral("TFrmUsuarios"), &FrmUsuarios);
-    registerScreenClass<TFrmFichaUsuario>(QStringLiteral("TFrmFichaUsuario"), &FrmFichaUsuario);
-    registerScreenClass<TFrmCadastro>(QStringLiteral("TFrmCadastro"), &FrmCadastro);
-    registerScreenClass<TFrmCarteirinha>(QStringLiteral("TFrmCarteirinha"), &FrmCarteirinha);
+    registerScreenClass<TFrmUsuarios>(QStringLiteral("TFrmUsuarios"));
+    registerScreenClass<TFrmFichaUsuario>(QStringLiteral("TFrmFichaUsuario"));
+    registerScreenClass<TFrmCadastro>(QStringLiteral("TFrmCadastro"));
+    registerScreenClass<TFrmCarteirinha>(QStringLiteral("TFrmCarteirinha"));
 }

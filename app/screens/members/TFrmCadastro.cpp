@@ -35,6 +35,14 @@ const QSize photoBox(122, 119);
 const int photoLongestSide = 640;
 const QString noCamera = QStringLiteral("Nenhuma câmera foi encontrada neste aparelho.");
 
+QImage smallEnough(const QImage& picture) {
+    if (qMax(picture.width(), picture.height()) <= photoLongestSide) {
+        return picture;
+    }
+    return picture.scaled(photoLongestSide, photoLongestSide, Qt::KeepAspectRatio,
+                          Qt::SmoothTransformation);
+}
+
 bool onWindows() {
     return QSysInfo::productType() == QStringLiteral("windows");
 }
@@ -219,16 +227,12 @@ void TFrmCadastro::FotoBiblioteca(const QImage& picture) {
 void TFrmCadastro::loadFile(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    QImage picture = reader.read();
+    const QImage picture = reader.read();
     if (picture.isNull()) {
         messages().MessageOk(atencao, QStringLiteral("Não foi possivel abrir a fotografia."));
         return;
     }
-    if (qMax(picture.width(), picture.height()) > photoLongestSide) {
-        picture = picture.scaled(photoLongestSide, photoLongestSide, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
-    }
-    FotoBiblioteca(picture);
+    FotoBiblioteca(smallEnough(picture));
 }
 
 void TFrmCadastro::ISIconProcuraWindowsClick() {
@@ -257,16 +261,11 @@ void TFrmCadastro::ISIconCameraClick() {
         messages().MessageOk(atencao, noCamera);
         return;
     }
-    FrmCamera =
-        openScreen<TFrmCamera>(this, [self = QPointer<TFrmCadastro>(this)](const QImage& picture) {
-            if (self) {
-                self->FotoCamera(
-                    picture.width() > photoLongestSide || picture.height() > photoLongestSide
-                        ? picture.scaled(photoLongestSide, photoLongestSide, Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation)
-                        : picture);
-            }
-        });
+    openScreen<TFrmCamera>(this, [self = QPointer<TFrmCadastro>(this)](const QImage& picture) {
+        if (self) {
+            self->FotoCamera(smallEnough(picture));
+        }
+    });
 }
 
 void TFrmCadastro::RodarImagem() {

@@ -54,4 +54,3 @@ private:
     QPushButton* ISTextButtonConfirma = nullptr;
     QImage photo_;
 };
-inline QPointer<TFrmCadastro> FrmCadastro;

@@ -38,4 +38,3 @@ private:
     QVideoWidget* ImgVisor = nullptr;
     QPushButton* BtnCapturar = nullptr;
 };
-inline QPointer<TFrmCamera> FrmCamera;

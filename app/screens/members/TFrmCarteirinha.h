@@ -28,4 +28,3 @@ private:
     QLabel* ImgFotografia = nullptr;
     BarCode39* ISBarCode = nullptr;
 };
-inline QPointer<TFrmCarteirinha> FrmCarteirinha;

@@ -26,4 +26,3 @@ private:
     QLineEdit* EdtEmail = nullptr;
     QLineEdit* EdtIdade = nullptr;
 };
-inline QPointer<TFrmFichaUsuario> FrmFichaUsuario;

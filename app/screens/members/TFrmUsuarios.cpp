@@ -98,5 +98,5 @@ void TFrmUsuarios::listar() {
 void TFrmUsuarios::MostrarUsuario() {
     session().CodUsuarioFicha =
         QString::number(DM->QueryUsuarios.int64(QStringLiteral("BN_CODASS")));
-    FrmFichaUsuario = openScreen<TFrmFichaUsuario>(this);
+    openScreen<TFrmFichaUsuario>(this);
 }

@@ -28,4 +28,3 @@ private:
     BoundList* Lista = nullptr;
     QLabel* ImgPadrao = nullptr;
 };
-inline QPointer<TFrmUsuarios> FrmUsuarios;

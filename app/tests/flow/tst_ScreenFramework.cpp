@@ -1,6 +1,9 @@
 // The screen framework without a database: opening and closing, the queued destruction, the
 // delayed load of a closed screen, the message box queue, the registry, photos, texts, mails.
 #include <QBuffer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -147,6 +150,47 @@ private slots:
         QVERIFY(opened->messages().answer(QStringLiteral("Ok")));
         QTRY_VERIFY(screen.isNull());
         QVERIFY(!base->messages().isShowingMessage());
+    }
+
+    void a_long_text_scrolls_and_never_hides_the_buttons_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("yesNo");
+        QTest::newRow("short") << 1 << false;
+        QTest::newRow("a page of announcement") << 80 << false;
+        QTest::newRow("a long question") << 80 << true;
+    }
+
+    void a_long_text_scrolls_and_never_hides_the_buttons() {
+        QFETCH(int, lines);
+        QFETCH(bool, yesNo);
+        auto* base = openBase();
+        QStringList text;
+        for (int i = 1; i <= lines; ++i) {
+            text << QStringLiteral("Linha %1 do comunicado aos associados do clube.").arg(i);
+        }
+        if (yesNo) {
+            base->messages().MessageYesNo(
+                QStringLiteral("Informação !"), text.join(QLatin1Char('\n')), [] {}, [] {});
+        } else {
+            base->messages().MessageOk(QStringLiteral("Informação !"),
+                                       text.join(QLatin1Char('\n')));
+        }
+        QTRY_VERIFY(base->messages().isVisible());
+        const QRect screen = base->rect();
+        const QStringList names =
+            yesNo ? QStringList{QStringLiteral("BtnNao"), QStringLiteral("BtnSim")}
+                  : QStringList{QStringLiteral("BtnOk")};
+        for (const QString& name : names) {
+            auto* button = base->findChild<QPushButton*>(name);
+            QVERIFY(button != nullptr);
+            QVERIFY(button->isVisible());
+            const QRect place(button->mapTo(base, QPoint(0, 0)), button->size());
+            QVERIFY2(screen.contains(place), qPrintable(name));
+        }
+        auto* scroll = base->findChild<QScrollArea*>(QStringLiteral("RolagemMensagem"));
+        QVERIFY(scroll != nullptr);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum() > 0, lines > 1);
+        QVERIFY(base->messages().answer(yesNo ? QStringLiteral("Sim") : QStringLiteral("Ok")));
     }
 
     void screens_open_by_class_name_or_as_a_placeholder() {

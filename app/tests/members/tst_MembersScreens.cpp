@@ -3,6 +3,7 @@
 // names holding markup shown as written.
 #include "AdminLogin.h"
 #include "TestDatabase.h"
+#include "data/QueryCatalogue.h"
 #include "data/TDM.h"
 #include "screens/common/BarCode39.h"
 #include "screens/common/PhoneWindow.h"
@@ -29,6 +30,7 @@ private slots:
     void cardBarcodeReadsBackAsTheNineDigitNumber();
     void profilePhotoFromAFileTurnsBackAfterFourQuarterTurns();
     void namesHoldingMarkupAreShownAsWritten();
+    void aTextTooLongForItsColumnIsRefusedNotCut();
 
 private:
     QString zbar(const QImage& shot);
@@ -104,8 +106,8 @@ void tst_MembersScreens::cardBarcodeReadsBackAsTheNineDigitNumber() {
     QVERIFY2(db_->run(QStringLiteral("UPDATE tb_associados SET BN_BARRAS=%1 WHERE BN_CODASS=1001")
                           .arg(number)),
              qPrintable(db_->lastError()));
-    auto* card = openScreen<TFrmCarteirinha>(nullptr);
-    FrmCarteirinha = card;
+    auto* card = new TFrmCarteirinha(nullptr);
+    PhoneWindow::instance()->push(card);
     auto* code = card->findChild<BarCode39*>(QStringLiteral("ISBarCode"));
     QVERIFY(code != nullptr);
     QTRY_VERIFY(code->isVisible());
@@ -128,8 +130,8 @@ void tst_MembersScreens::profilePhotoFromAFileTurnsBackAfterFourQuarterTurns() {
     const QString path = dir_.filePath(QStringLiteral("foto.png"));
     QVERIFY(picture.save(path));
 
-    auto* screen = openScreen<TFrmCadastro>(nullptr);
-    FrmCadastro = screen;
+    auto* screen = new TFrmCadastro(nullptr);
+    PhoneWindow::instance()->push(screen);
     QTRY_VERIFY(screen->isVisible());
     auto* library = screen->findChild<QWidget*>(QStringLiteral("ISIconProcura"));
     QVERIFY(library != nullptr);
@@ -161,8 +163,8 @@ void tst_MembersScreens::profilePhotoFromAFileTurnsBackAfterFourQuarterTurns() {
 }
 
 void tst_MembersScreens::namesHoldingMarkupAreShownAsWritten() {
-    auto* card = openScreen<TFrmCarteirinha>(nullptr);
-    FrmCarteirinha = card;
+    auto* card = new TFrmCarteirinha(nullptr);
+    PhoneWindow::instance()->push(card);
     auto* name = card->findChild<QLabel*>(QStringLiteral("LblNomeSocio"));
     auto* club = card->findChild<QLabel*>(QStringLiteral("LblClube"));
     QVERIFY(name != nullptr && club != nullptr);
@@ -170,6 +172,31 @@ void tst_MembersScreens::namesHoldingMarkupAreShownAsWritten() {
     QCOMPARE(club->text(), QStringLiteral("<b>Clube</b> Teste"));
     QCOMPARE(name->textFormat(), Qt::PlainText);
     QCOMPARE(club->textFormat(), Qt::PlainText);
+}
+
+void tst_MembersScreens::aTextTooLongForItsColumnIsRefusedNotCut() {
+    Query& mode = dm_->QueryHoraAtual;
+    mode.setStatement(QStringLiteral("SELECT @@SESSION.sql_mode AS MODO"));
+    QVERIFY(mode.open());
+    QVERIFY2(mode.text(QStringLiteral("MODO")).contains(QStringLiteral("STRICT_ALL_TABLES")),
+             qPrintable(mode.text(QStringLiteral("MODO"))));
+    mode.setStatement(QueryCatalogue::horaAtual());
+
+    Query& q = dm_->QueryAlteraUsuario;
+    q.close();
+    q.setStatement(QueryCatalogue::alteraUsuarioSemSenha());
+    q.setText(QStringLiteral("CODUSU"), QStringLiteral("1001"));
+    q.setText(QStringLiteral("APELIDO"), QString(31, QLatin1Char('a'))); // BC_APELIDO holds 30
+    q.setText(QStringLiteral("TELEFONE"), QString());
+    q.setText(QStringLiteral("EMAIL"), QString());
+    q.setText(QStringLiteral("NASCIMENTO"), QStringLiteral("1990/12/31"));
+    q.setBlob(QStringLiteral("FOTO"), QByteArray());
+    q.setText(QStringLiteral("SEXO"), QStringLiteral("F"));
+    QVERIFY(!q.execute());
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM tb_associados WHERE BC_APELIDO "
+                                        "IS NOT NULL"))
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(tst_MembersScreens)
