@@ -345,22 +345,27 @@ QString addDenuncia() {
 // ---- Booking ranking
 
 QString rankingMarcacao() {
-    // One (booking, member) pair for each member who holds any of the four places of a booking
-    // of the sport in the last 60 days, counted per member. Written as a union of the four
-    // player columns so that the server walks the bookings of those days by date; a join on
-    // "member is player 1 or 2 or 3 or 4" takes minutes on a club of 500,000 bookings.
-    const QString bookingsOfThePlace =
-        text(" FROM tb_reservas R INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
-             " INNER JOIN tb_modalidades M ON M.BN_CODMOD=Q.BN_CODMOD"
-             " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND M.BN_CODMOD=:MODALIDADE");
-    return text("SELECT A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,T.TOTAL FROM"
-                " (SELECT P.BN_CODASS,COUNT(*) AS TOTAL FROM"
-                " (SELECT R.BN_CODRES,R.BN_CODASS1 AS BN_CODASS") +
-           bookingsOfThePlace + text(" UNION SELECT R.BN_CODRES,R.BN_CODASS2") +
-           bookingsOfThePlace + text(" UNION SELECT R.BN_CODRES,R.BN_CODASS3") +
-           bookingsOfThePlace + text(" UNION SELECT R.BN_CODRES,R.BN_CODASS4") +
-           bookingsOfThePlace +
-           text(") P GROUP BY P.BN_CODASS) T"
+    // One pass over the bookings of the window (a range of the date index, which carries the
+    // court and the four players, so no row is read): each booking is crossed with the four
+    // places and gives the member of each place, a member already named in an earlier place of
+    // the same booking counted once. Nested loops over the four places cost less than buffering
+    // the bookings for them. Reading the bookings once per place, or joining members on "player
+    // 1 or 2 or 3 or 4", reads the window four times or more.
+    return text("SET STATEMENT join_cache_level=0 FOR"
+                " SELECT A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,T.TOTAL FROM"
+                " (SELECT STRAIGHT_JOIN CASE P.LUGAR WHEN 1 THEN R.BN_CODASS1"
+                " WHEN 2 THEN IF(R.BN_CODASS2<=>R.BN_CODASS1,NULL,R.BN_CODASS2)"
+                " WHEN 3 THEN IF(R.BN_CODASS3<=>R.BN_CODASS1 OR R.BN_CODASS3<=>R.BN_CODASS2,"
+                "NULL,R.BN_CODASS3)"
+                " ELSE IF(R.BN_CODASS4<=>R.BN_CODASS1 OR R.BN_CODASS4<=>R.BN_CODASS2 OR"
+                " R.BN_CODASS4<=>R.BN_CODASS3,NULL,R.BN_CODASS4) END AS BN_CODASS,"
+                "COUNT(*) AS TOTAL"
+                " FROM tb_reservas R INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
+                " INNER JOIN tb_modalidades M ON M.BN_CODMOD=Q.BN_CODMOD"
+                " INNER JOIN (SELECT 1 AS LUGAR UNION ALL SELECT 2 UNION ALL SELECT 3"
+                " UNION ALL SELECT 4) P"
+                " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND M.BN_CODMOD=:MODALIDADE"
+                " GROUP BY 1) T"
                 " INNER JOIN tb_associados A ON A.BN_CODASS=T.BN_CODASS"
                 " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
 }

@@ -3,6 +3,9 @@
 //
 //   bench_agenda [--regenerate] [--iterations N]
 //
+// Also the booking ranking against the statement it replaced (same rows, both timed) and the
+// plans of the queries of the members', complaint and ranking screens.
+//
 // Uses the server of VORELIA_DB_HOST/PORT/ADMIN_USER/ADMIN_PASSWORD when set, otherwise starts a
 // private server of its own. The large club is kept in database vt_bench_large and built
 // again only when missing (or with --regenerate).
@@ -35,7 +38,13 @@ double median(std::vector<double> v) {
 void printPlan(QSqlDatabase& db, const QString& title, const QString& statement,
                const QList<QPair<QString, QVariant>>& params) {
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("EXPLAIN ") + statement)) {
+    // "SET STATEMENT var=value FOR SELECT ...": the plan is that of the SELECT under the setting.
+    QString explained = QStringLiteral("EXPLAIN ") + statement;
+    if (statement.startsWith(QStringLiteral("SET STATEMENT"))) {
+        const qsizetype at = statement.indexOf(QStringLiteral(" FOR ")) + 5;
+        explained = statement.left(at) + QStringLiteral("EXPLAIN ") + statement.mid(at);
+    }
+    if (!q.prepare(explained)) {
         std::printf("EXPLAIN %s failed: %s\n", qPrintable(title),
                     qPrintable(q.lastError().text()));
         return;
@@ -60,12 +69,89 @@ void printPlan(QSqlDatabase& db, const QString& title, const QString& statement,
                     qPrintable(type), qPrintable(r.value(QStringLiteral("key")).toString()),
                     qPrintable(r.value(QStringLiteral("rows")).toString()),
                     qPrintable(r.value(QStringLiteral("Extra")).toString()));
-        if ((table == QStringLiteral("R") || table == QStringLiteral("tb_reservas")) &&
-            type == QStringLiteral("ALL")) {
+        if (type == QStringLiteral("ALL") && !table.startsWith(u'<')) {
             fullScan = true;
         }
     }
-    std::printf("  full scan of tb_reservas: %s\n", fullScan ? "YES" : "no");
+    std::printf("  full scan of a table: %s\n", fullScan ? "YES" : "no");
+}
+
+
+// The booking ranking as the app ran it before: one union of the bookings per player place.
+QString rankingBaseline() {
+    const QString place =
+        QStringLiteral(" FROM tb_reservas R INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
+                       " INNER JOIN tb_modalidades M ON M.BN_CODMOD=Q.BN_CODMOD"
+                       " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND"
+                       " M.BN_CODMOD=:MODALIDADE");
+    return QStringLiteral("SELECT A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,T.TOTAL FROM"
+                          " (SELECT P.BN_CODASS,COUNT(*) AS TOTAL FROM"
+                          " (SELECT R.BN_CODRES,R.BN_CODASS1 AS BN_CODASS") +
+           place + QStringLiteral(" UNION SELECT R.BN_CODRES,R.BN_CODASS2") + place +
+           QStringLiteral(" UNION SELECT R.BN_CODRES,R.BN_CODASS3") + place +
+           QStringLiteral(" UNION SELECT R.BN_CODRES,R.BN_CODASS4") + place +
+           QStringLiteral(") P GROUP BY P.BN_CODASS) T"
+                          " INNER JOIN tb_associados A ON A.BN_CODASS=T.BN_CODASS"
+                          " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
+}
+
+// Name, total and photo of every row, sorted: equal totals may come in any order.
+QStringList rankingRows(Query& r) {
+    QStringList rows;
+    for (r.first(); !r.eof(); r.next()) {
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(r.text(QStringLiteral("NOME")))
+                    .arg(r.int64(QStringLiteral("TOTAL")))
+                    .arg(QString::fromLatin1(r.blob(QStringLiteral("FOTO")).toHex().left(16)));
+    }
+    rows.sort();
+    return rows;
+}
+
+// QueryRankingMarcacao through the data module against the statement it replaced, interleaved,
+// for tennis over the 60 days to 2024-01-02 (4,900 members); both must give the same rows.
+bool rankingAgainstBaseline(TDM& dm, int iterations) {
+    if (!dm.ConexaoServidor.setSessionInit(
+            {QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-01-02 12:00:00')")})) {
+        std::fprintf(stderr, "%s\n", qPrintable(dm.ConexaoServidor.lastError().text));
+        return false;
+    }
+    Query& r = dm.QueryRankingMarcacao;
+    const QString current = QueryCatalogue::rankingMarcacao();
+    const QString baseline = rankingBaseline();
+    const auto run = [&r](const QString& statement) {
+        r.close();
+        r.setStatement(statement);
+        r.setInteger(QStringLiteral("MODALIDADE"), 1);
+        QElapsedTimer t;
+        t.start();
+        if (!r.open()) {
+            std::fprintf(stderr, "ranking: %s\n", qPrintable(r.lastError().text));
+            std::exit(1);
+        }
+        return t.nsecsElapsed() / 1e6;
+    };
+    run(current);
+    const QStringList now = rankingRows(r);
+    run(baseline);
+    const QStringList before = rankingRows(r);
+    const int runs = std::max(5, iterations / 30);
+    std::vector<double> currentTimes;
+    std::vector<double> baselineTimes;
+    for (int i = 0; i < runs; ++i) {
+        currentTimes.push_back(run(current));
+        baselineTimes.push_back(run(baseline));
+    }
+    r.setStatement(current);
+    const double mc = median(currentTimes);
+    const double mb = median(baselineTimes);
+    std::printf("\nQueryRankingMarcacao, tennis, 60 days to 2024-01-02 (%d members), %d runs each\n",
+                static_cast<int>(now.size()), runs);
+    std::printf("  one pass over the window   median %8.1f ms (goal <= 150)\n", mc);
+    std::printf("  union per player place     median %8.1f ms\n", mb);
+    std::printf("  ratio                             %8.3f\n", mc / mb);
+    std::printf("  same rows (names, totals, photos): %s\n", now == before ? "yes" : "NO");
+    return now == before;
 }
 
 } // namespace
@@ -187,25 +273,47 @@ int main(int argc, char** argv) {
                {QStringLiteral("DATAATUAL"), day}});
     printPlan(bare, QStringLiteral("QueryExisteReserva"), QueryCatalogue::existeReserva(),
               {{QStringLiteral("DENUNCIADO"), 100010}, {QStringLiteral("DATA"), day}});
+    // The queries of the members', complaint and ranking screens, on the day of the bookings.
+    {
+        QSqlQuery clock(bare);
+        clock.exec(QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-01-02 12:00:00')"));
+    }
+    const QString someone = QStringLiteral("100010");
+    printPlan(bare, QStringLiteral("QueryUsuarios (members directory)"),
+              QueryCatalogue::usuariosDiretorio(),
+              {{QStringLiteral("NOME"), QStringLiteral("%ana%")},
+               {QStringLiteral("NOMEAUX"), QStringLiteral("ana")}});
+    printPlan(bare, QStringLiteral("QueryUsuarios (complaints)"),
+              QueryCatalogue::usuariosPorNomeSemAsterisco(),
+              {{QStringLiteral("NOME"), QStringLiteral("%ana%")},
+               {QStringLiteral("NOMEAUX"), QStringLiteral("ana")}});
+    printPlan(bare, QStringLiteral("QueryFichaUsuario"), QueryCatalogue::fichaUsuario(),
+              {{QStringLiteral("CODUSU"), someone}});
+    printPlan(bare, QStringLiteral("QueryAlteraUsuario"), QueryCatalogue::alteraUsuario(),
+              {{QStringLiteral("FOTO"), QByteArray("x")},
+               {QStringLiteral("APELIDO"), QStringLiteral("a")},
+               {QStringLiteral("TELEFONE"), QStringLiteral("1")},
+               {QStringLiteral("EMAIL"), QStringLiteral("e")},
+               {QStringLiteral("NASCIMENTO"), QStringLiteral("1990/12/31")},
+               {QStringLiteral("SENHA"), QStringLiteral("s")},
+               {QStringLiteral("SEXO"), QStringLiteral("F")},
+               {QStringLiteral("CODUSU"), someone}});
+    printPlan(bare, QStringLiteral("QueryClubes (one club)"), QueryCatalogue::clubeUm(),
+              {{QStringLiteral("BD"), benchDatabase}});
+    printPlan(bare, QStringLiteral("QueryDenunciaLancada"), QueryCatalogue::denunciaLancada(),
+              {{QStringLiteral("CODUSU"), someone},
+               {QStringLiteral("DENUNCIADO"), 100020},
+               {QStringLiteral("MOTIVO"), QStringLiteral("2")},
+               {QStringLiteral("DATA"), QStringLiteral("2024/01/02")}});
+    printPlan(bare, QStringLiteral("QueryRemoveDenuncia"), QueryCatalogue::removeDenuncia(),
+              {{QStringLiteral("CODDENUNCIA"), 1}});
+    printPlan(bare, QStringLiteral("QueryExisteReserva"), QueryCatalogue::existeReserva(),
+              {{QStringLiteral("DENUNCIADO"), 100010},
+               {QStringLiteral("DATA"), QStringLiteral("2024/01/02")}});
     printPlan(bare, QStringLiteral("QueryRankingMarcacao"), QueryCatalogue::rankingMarcacao(),
               {{QStringLiteral("MODALIDADE"), 1}});
-    {
-        // The booking ranking reads every booking of the last 60 days: timed once, for scale.
-        if (!dm.ConexaoServidor.setSessionInit(
-                {QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-01-02 12:00:00')")})) {
-            std::fprintf(stderr, "%s\n", qPrintable(dm.ConexaoServidor.lastError().text));
-            return 1;
-        }
-        Query& r = dm.QueryRankingMarcacao;
-        r.setInteger(QStringLiteral("MODALIDADE"), 1);
-        QElapsedTimer once;
-        once.start();
-        if (!r.open()) {
-            std::fprintf(stderr, "ranking: %s\n", qPrintable(r.lastError().text));
-            return 1;
-        }
-        std::printf("\nQueryRankingMarcacao (60 days to 2024-01-02): %d members in %.1f ms\n",
-                    r.rowCount(), once.nsecsElapsed() / 1e6);
+    if (!rankingAgainstBaseline(dm, iterations)) {
+        return 1;
     }
     bare.close();
     return rowsTdm == rowsBare ? 0 : 1;

@@ -5,7 +5,8 @@
     generate.py sql DIR CLUB          writes the rows of club CLUB (aurora or serra) to stdout,
                                       with the pictures of DIR as PNG blobs
 
-Dates are relative to today, so the schedules always have something to show. The names are
+Dates are relative to today, so the schedules always have something to show; VORELIA_DEMO_TODAY
+(YYYY-MM-DD) stands for today when set, so that pictures of the screens come out the same. The names are
 drawn from lists of common Brazilian names with a fixed seed: every load gives the same club.
 """
 import datetime
@@ -117,6 +118,11 @@ def photos(directory):
     print("\n".join(lines))
 
 
+def demo_today():
+    fixed = os.environ.get("VORELIA_DEMO_TODAY")
+    return datetime.date.fromisoformat(fixed) if fixed else datetime.date.today()
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -125,7 +131,7 @@ def read(path):
 def sql(directory, key):
     club = CLUBS[key]
     rnd = random.Random(club["seed"] * 7)
-    today = datetime.date.today()
+    today = demo_today()
     people = members(club)
     out = [f"-- Demo club {club['name']} ({club['db']}), generated for {today.isoformat()}."]
 

@@ -23,13 +23,7 @@ WORK=$(mktemp -d /tmp/vorelia-demo.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 
 # Round avatars with initials, and the club logos.
-python3 "$HERE/generate.py" photos "$WORK" |
-    while read -r file colour initials; do
-        printf '%s\0%s\0%s\0' "$file" "$colour" "$initials"
-    done |
-    xargs -0 -n 3 -P "$(nproc)" sh -c 'convert -size 96x96 xc:none -fill "$1" \
-        -draw "circle 48,48 48,1" -font DejaVu-Sans-Bold -pointsize 38 -fill white \
-        -gravity center -annotate 0 "$2" "$0"'
+"$HERE/draw-pictures.sh" "$WORK"
 
 sql <<SQL
 DROP DATABASE IF EXISTS tavrion;
