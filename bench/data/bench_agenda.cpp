@@ -76,7 +76,6 @@ void printPlan(QSqlDatabase& db, const QString& title, const QString& statement,
     std::printf("  full scan of a table: %s\n", fullScan ? "YES" : "no");
 }
 
-
 // The booking ranking as the app ran it before: one union of the bookings per player place.
 QString rankingBaseline() {
     const QString place =
@@ -145,8 +144,9 @@ bool rankingAgainstBaseline(TDM& dm, int iterations) {
     r.setStatement(current);
     const double mc = median(currentTimes);
     const double mb = median(baselineTimes);
-    std::printf("\nQueryRankingMarcacao, tennis, 60 days to 2024-01-02 (%d members), %d runs each\n",
-                static_cast<int>(now.size()), runs);
+    std::printf(
+        "\nQueryRankingMarcacao, tennis, 60 days to 2024-01-02 (%d members), %d runs each\n",
+        static_cast<int>(now.size()), runs);
     std::printf("  one pass over the window   median %8.1f ms (goal <= 150)\n", mc);
     std::printf("  union per player place     median %8.1f ms\n", mb);
     std::printf("  ratio                             %8.3f\n", mc / mb);
