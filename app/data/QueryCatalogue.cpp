@@ -348,11 +348,10 @@ QString rankingMarcacao() {
     // One pass over the bookings of the window (a range of the date index, which carries the
     // court and the four players, so no row is read): each booking is crossed with the four
     // places and gives the member of each place, a member already named in an earlier place of
-    // the same booking counted once. Nested loops over the four places cost less than buffering
-    // the bookings for them. Reading the bookings once per place, or joining members on "player
-    // 1 or 2 or 3 or 4", reads the window four times or more.
-    return text("SET STATEMENT join_cache_level=0 FOR"
-                " SELECT A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,T.TOTAL FROM"
+    // the same booking counted once. Reading the bookings once per place, or joining members on
+    // "player 1 or 2 or 3 or 4", reads the window four times or more. The counts come first and
+    // each member is then fetched by key.
+    return text("SELECT STRAIGHT_JOIN A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,T.TOTAL FROM"
                 " (SELECT STRAIGHT_JOIN CASE P.LUGAR WHEN 1 THEN R.BN_CODASS1"
                 " WHEN 2 THEN IF(R.BN_CODASS2<=>R.BN_CODASS1,NULL,R.BN_CODASS2)"
                 " WHEN 3 THEN IF(R.BN_CODASS3<=>R.BN_CODASS1 OR R.BN_CODASS3<=>R.BN_CODASS2,"
@@ -365,7 +364,7 @@ QString rankingMarcacao() {
                 " INNER JOIN (SELECT 1 AS LUGAR UNION ALL SELECT 2 UNION ALL SELECT 3"
                 " UNION ALL SELECT 4) P"
                 " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND M.BN_CODMOD=:MODALIDADE"
-                " GROUP BY 1) T"
+                " GROUP BY 1 ORDER BY NULL) T"
                 " INNER JOIN tb_associados A ON A.BN_CODASS=T.BN_CODASS"
                 " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
 }

@@ -38,12 +38,7 @@ double median(std::vector<double> v) {
 void printPlan(QSqlDatabase& db, const QString& title, const QString& statement,
                const QList<QPair<QString, QVariant>>& params) {
     QSqlQuery q(db);
-    // "SET STATEMENT var=value FOR SELECT ...": the plan is that of the SELECT under the setting.
-    QString explained = QStringLiteral("EXPLAIN ") + statement;
-    if (statement.startsWith(QStringLiteral("SET STATEMENT"))) {
-        const qsizetype at = statement.indexOf(QStringLiteral(" FOR ")) + 5;
-        explained = statement.left(at) + QStringLiteral("EXPLAIN ") + statement.mid(at);
-    }
+    const QString explained = QStringLiteral("EXPLAIN ") + statement;
     if (!q.prepare(explained)) {
         std::printf("EXPLAIN %s failed: %s\n", qPrintable(title),
                     qPrintable(q.lastError().text()));
