@@ -3,6 +3,7 @@
 #include "data/TDM.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
+#include "screens/common/MemberList.h"
 #include "screens/common/Photos.h"
 #include "screens/common/SearchEdit.h"
 #include "screens/common/Theme.h"
@@ -95,18 +96,5 @@ void MarcaHorario::listar() {
         return;
     }
     Query& q = DM->QueryUsuarios;
-    Lista->clear();
-    Lista->beginUpdate();
-    for (int i = 0; i < q.rowCount(); ++i) {
-        q.setCurrentRow(i);
-        ListRow* row = Lista->addRow();
-        row->setImage(
-            Photos::roundCut(
-                Photos::fromColumn(q, QStringLiteral("BM_FOTO"), Photos::defaultPicture()), 42),
-            QSize(42, 42));
-        row->setText(q.text(QStringLiteral("BC_NOME")));
-    }
-    q.first();
-    Lista->endUpdate();
-    Lista->setFocus();
+    MemberList::fill(Lista, q, QSize(42, 42));
 }

@@ -8,6 +8,7 @@
 #include "screens/common/DateTexts.h"
 #include "screens/common/LimitedText.h"
 #include "screens/common/ListRow.h"
+#include "screens/common/MemberList.h"
 #include "screens/common/Photos.h"
 #include "screens/common/SearchEdit.h"
 #include "screens/common/Theme.h"
@@ -176,18 +177,7 @@ void TFrmDenuncias::listar() {
             [this] { close(); });
         return;
     }
-    Lista->beginUpdate();
-    const QImage fallback = Photos::defaultPicture();
-    for (q.first(); !q.eof(); q.next()) {
-        ListRow* row = Lista->addRow();
-        row->setImage(Photos::roundCut(Photos::fromColumn(q, QStringLiteral("BM_FOTO"), fallback),
-                                       photoSize),
-                      QSize(photoSize, photoSize));
-        row->setText(q.text(QStringLiteral("BC_NOME")));
-    }
-    q.first();
-    Lista->endUpdate();
-    Lista->setFocus();
+    MemberList::fill(Lista, q, QSize(photoSize, photoSize));
 }
 
 void TFrmDenuncias::MostraDenunciado() {

@@ -7,6 +7,7 @@
 #include "resources/Pictures.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
+#include "screens/common/MemberList.h"
 #include "screens/common/Photos.h"
 #include "screens/common/SearchEdit.h"
 #include "session/SessionState.h"
@@ -80,19 +81,7 @@ void TFrmUsuarios::listar() {
             [this] { close(); });
         return;
     }
-    Lista->clear();
-    Lista->beginUpdate();
-    const QImage fallback = Photos::defaultPicture();
-    for (q.first(); !q.eof(); q.next()) {
-        ListRow* row = Lista->addRow();
-        row->setImage(Photos::roundCut(Photos::fromColumn(q, QStringLiteral("BM_FOTO"), fallback),
-                                       photoWidth),
-                      QSize(photoWidth, photoHeight));
-        row->setText(q.text(QStringLiteral("BC_NOME")));
-    }
-    q.first();
-    Lista->endUpdate();
-    Lista->setFocus();
+    MemberList::fill(Lista, q, QSize(photoWidth, photoHeight));
 }
 
 void TFrmUsuarios::MostrarUsuario() {
