@@ -258,11 +258,19 @@ QString reservaDoHorario() {
 }
 
 QString reservaDoHorarioCodigos() {
-    return text("SELECT BN_CODRES,BN_CODASS1,BN_CODASS2,BN_CODASS3,BN_CODASS4,"
-                "BC_HORARIOASS1 AS HORA1,BC_HORARIOASS2 AS HORA2,BC_HORARIOASS3 AS HORA3,"
-                "BC_HORARIOASS4 AS HORA4 FROM tb_reservas"
-                " WHERE BN_CODQUA=:QUADRA AND BD_DATA=:DATA AND BN_CODHOR=:CODHOR"
-                " ORDER BY BN_CODRES LIMIT 1");
+    // Always one row: the booking's columns are null when the slot has none. DESAFIOS counts
+    // the challenges holding the slot that day (a challenge with a withdrawal holds it no
+    // more).
+    return text("SELECT R.BN_CODRES,R.BN_CODASS1,R.BN_CODASS2,R.BN_CODASS3,R.BN_CODASS4,"
+                "R.BC_HORARIOASS1 AS HORA1,R.BC_HORARIOASS2 AS HORA2,R.BC_HORARIOASS3 AS HORA3,"
+                "R.BC_HORARIOASS4 AS HORA4,"
+                "(SELECT COUNT(*) FROM tb_desafios D WHERE D.BN_CODQUA=:QUADRA"
+                " AND D.BD_DATA=:DATA AND D.BN_CODHOR=:CODHOR"
+                " AND COALESCE(D.BC_DESISCODTEN1,'N')<>'S'"
+                " AND COALESCE(D.BC_DESISCODTEN2,'N')<>'S') AS DESAFIOS"
+                " FROM (SELECT 1 AS UM) S LEFT JOIN tb_reservas R ON R.BN_CODQUA=:QUADRA"
+                " AND R.BD_DATA=:DATA AND R.BN_CODHOR=:CODHOR"
+                " ORDER BY R.BN_CODRES LIMIT 1");
 }
 
 QString excluirHorario() {

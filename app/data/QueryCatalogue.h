@@ -52,8 +52,9 @@ QString alteraAdversarios();  // QueryAlteraAdversarios (:CODRES)
 // alteraAdversarios plus BN_CODRES: read under the schedule lock before choosing between insert
 // and update of a group booking.
 QString reservaDoHorario();
-// The same row with the player codes and times only (HORA1..HORA4): what the booking code reads
-// under the schedule lock, kept short because every other booking waits for it.
+// The same row with the player codes and times only (HORA1..HORA4), and the challenges holding
+// the slot (DESAFIOS): what the booking code reads under the schedule lock, kept short because
+// every other booking waits for it. Always one row; BN_CODRES is null without a booking.
 QString reservaDoHorarioCodigos();
 QString excluirHorario(); // QueryExcluirHorario
 QString existeDesafio();  // QueryExisteDesafio

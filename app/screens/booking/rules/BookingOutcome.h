@@ -22,7 +22,7 @@ enum class BookingOutcome {
     MemberWeeklyLimit, // logged-in member (tennis) or member added (group)
     OpponentWeeklyLimit,
     WeeklyCountsUnreadable,
-    SlotTaken,         // the slot got a booking since the schedule was listed
+    SlotTaken,         // the slot got a booking or a challenge since the schedule was listed
     BookingGone,       // the booking to change or leave no longer exists
     PlayersUnreadable, // group players could not be read under the lock
     Full,              // four players already

@@ -71,6 +71,10 @@ BookingService::SlotRead BookingService::readSlotBooking(const BookingSlot& slot
         return SlotRead::Ok;
     }
     q.first();
+    out.challenge = q.int64(QStringLiteral("DESAFIOS")) > 0;
+    if (q.isNull(QStringLiteral("BN_CODRES"))) {
+        return SlotRead::Ok;
+    }
     out.codRes = q.integer(QStringLiteral("BN_CODRES"));
     for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
         const QString code = slotParam(n, "BN_CODASS");
@@ -326,7 +330,8 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
         }
         return BookingOutcome::OpponentChanged;
     }
-    if (stored.codRes) {
+    // Taken since the listing: by a court booking, or by a challenge booked on the slot.
+    if (stored.codRes || stored.challenge) {
         return BookingOutcome::SlotTaken;
     }
     if (!insertTennis(r, time->toString(QStringLiteral("HH:mm:ss"))) || !transaction.commit()) {

@@ -109,6 +109,7 @@ private:
     struct StoredBooking {
         std::optional<int> codRes;
         BookingRules::GroupPlayers players;
+        bool challenge = false; // a tennis challenge holds the slot that day
     };
     // What ends an operation before it writes (a refusal or a read that failed); nothing when
     // the rule lets it go on.
