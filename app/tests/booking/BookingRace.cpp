@@ -7,6 +7,7 @@
 // lost from a group booking.
 
 #include "BookingTestDb.h"
+#include "RaceOutcomes.h"
 #include "data/TDM.h"
 #include "screens/booking/rules/BookingService.h"
 
@@ -48,60 +49,6 @@ struct Ledger {
     std::map<BookingOutcome, long> outcomes;
     long attempts = 0;
 };
-
-const char* outcomeName(BookingOutcome o) {
-    switch (o) {
-    case BookingOutcome::Booked:
-        return "Booked";
-    case BookingOutcome::OpponentChanged:
-        return "OpponentChanged";
-    case BookingOutcome::PlayerAdded:
-        return "PlayerAdded";
-    case BookingOutcome::Cancelled:
-        return "Cancelled";
-    case BookingOutcome::Left:
-        return "Left";
-    case BookingOutcome::AlreadyLeft:
-        return "AlreadyLeft";
-    case BookingOutcome::LockFailed:
-        return "LockFailed";
-    case BookingOutcome::MemberBookedThatDay:
-        return "MemberBookedThatDay";
-    case BookingOutcome::OpponentBookedThatDay:
-        return "OpponentBookedThatDay";
-    case BookingOutcome::DayBookingsUnreadable:
-        return "DayBookingsUnreadable";
-    case BookingOutcome::ChallengeThatDay:
-        return "ChallengeThatDay";
-    case BookingOutcome::ChallengesUnreadable:
-        return "ChallengesUnreadable";
-    case BookingOutcome::TooManyComplaints:
-        return "TooManyComplaints";
-    case BookingOutcome::ComplaintsUnreadable:
-        return "ComplaintsUnreadable";
-    case BookingOutcome::MemberWeeklyLimit:
-        return "MemberWeeklyLimit";
-    case BookingOutcome::OpponentWeeklyLimit:
-        return "OpponentWeeklyLimit";
-    case BookingOutcome::WeeklyCountsUnreadable:
-        return "WeeklyCountsUnreadable";
-    case BookingOutcome::SlotTaken:
-        return "SlotTaken";
-    case BookingOutcome::BookingGone:
-        return "BookingGone";
-    case BookingOutcome::PlayersUnreadable:
-        return "PlayersUnreadable";
-    case BookingOutcome::Full:
-        return "Full";
-    case BookingOutcome::InsertFailed:
-        return "InsertFailed";
-    case BookingOutcome::UpdateFailed:
-        return "UpdateFailed";
-    case BookingOutcome::DeleteFailed:
-        return "DeleteFailed";
-    }
-    return "?";
-}
 
 QString seed() {
     QString sql;
