@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -30,6 +32,9 @@
 namespace {
 
 constexpr int Members = 40;
+// Challenges are fought among the first few members, so that two of them often want the same
+// player at once.
+constexpr int Challengers = 12;
 constexpr int Court = 1;
 constexpr int Slots = 10;     // codes 1..10 on Mondays, consecutive: pairs (1,2), (3,4), ...
 const QDate Day(2024, 3, 18); // a Monday; the clock stands on that Monday morning
@@ -81,11 +86,11 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
         }
         return row;
     };
-    const auto twoMembers = [&pick] {
-        const int a = pick(1, Members);
-        int b = pick(1, Members);
+    const auto twoMembers = [&pick](int among) {
+        const int a = pick(1, among);
+        int b = pick(1, among);
         if (b == a) {
-            b = a % Members + 1;
+            b = a % among + 1;
         }
         return std::make_pair(a, b);
     };
@@ -93,13 +98,13 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
     std::map<BookingOutcome, long> bookingOutcomes;
     for (int a = 0; a < attempts; ++a) {
         const int op = pick(0, 99);
-        if (op < 40) {
+        if (op < 45) {
             // Mostly the start slot of a pair, sometimes one out of step with the pairs.
             const int start = pick(0, 9) < 8 ? 2 * pick(0, Slots / 2 - 1) + 1 : pick(1, Slots);
-            const auto [challenger, challenged] = twoMembers();
+            const auto [challenger, challenged] = twoMembers(Challengers);
             const ChallengeRequest r{Court, start, Day, challenger, challenged};
             ++challengeOutcomes[challenges.book(r).outcome];
-        } else if (op < 60) {
+        } else if (op < 55) {
             const QVariantList row = oneRow(QStringLiteral(
                 "SELECT BN_CODDES, BN_CODASS1 FROM tb_desafios WHERE BC_ENCERRADO='N' "
                 "ORDER BY RAND() LIMIT 1"));
@@ -107,13 +112,13 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
                 continue;
             }
             ++challengeOutcomes[challenges.cancel(row[0].toInt(), row[1].toInt())];
-        } else if (op < 85) {
+        } else if (op < 80) {
             TennisBookingRequest r;
             const int codHor = pick(1, Slots);
             r.slot = {std::nullopt, Court, codHor, codHor};
             r.dataReserva = Day;
             r.modalidade = 1;
-            std::tie(r.member, r.opponent) = twoMembers();
+            std::tie(r.member, r.opponent) = twoMembers(Members);
             r.dataServidor = clock;
             ++bookingOutcomes[bookings.bookTennis(r)];
         } else {
@@ -136,6 +141,23 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
     }
 }
 
+// A member at a phone's distance: his bookings hold the schedule lock for a few milliseconds,
+// so the others queue for it after their reads before the lock, as they do at a busy hour.
+void slowMember(const ConnectionSettings& settings, const std::atomic<bool>& done, long& holds) {
+    TDM dm(settings);
+    while (!done) {
+        if (dm.ConexaoServidor.startTransaction()) {
+            dm.QueryBloqueio.close();
+            if (dm.QueryBloqueio.open()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+                ++holds;
+            }
+            dm.ConexaoServidor.rollback();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +174,9 @@ int main(int argc, char** argv) {
     Ledger ledger;
     QElapsedTimer timer;
     timer.start();
+    std::atomic<bool> done{false};
+    long holds = 0;
+    std::thread slow(slowMember, db.settings(), std::cref(done), std::ref(holds));
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back(client, c, attempts, db.settings(), std::ref(ledger));
@@ -159,6 +184,8 @@ int main(int argc, char** argv) {
     for (std::thread& t : threads) {
         t.join();
     }
+    done = true;
+    slow.join();
     const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
 
     int failures = 0;
@@ -239,8 +266,10 @@ int main(int argc, char** argv) {
     for (const auto& [o, n] : ledger.bookings) {
         std::printf("  %-26s %ld\n", outcomeName(o), n);
     }
-    std::printf("  at the end: %d challenges, %d court bookings on the day\n", stored,
-                db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")).toInt());
+    std::printf("  at the end: %d challenges, %d court bookings on the day; the slow member held "
+                "the lock %ld times\n",
+                stored, db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")).toInt(),
+                holds);
     std::printf("challenge-race: %s (%d violations)\n", failures == 0 ? "PASS" : "FAIL", failures);
     return failures == 0 ? 0 : 1;
 }
