@@ -1,6 +1,10 @@
 // Opening a court-day schedule on the large club (5,000 members, 500,000 bookings): the slot
 // query through the data module alone, and the query plus filling the schedule's list as the
-// screen does it (hour and status texts, four names, four photos decoded and cut round).
+// screen does it (hour and status texts, four names, four photos decoded and cut round). Beside
+// it the tennis ladder's two lists on the same club: the ranking (200 ranked members with their
+// photos and status lines) and the agenda of the 40 open challenges: the query alone, the query
+// with the list's first screenful shown, and with the whole list made, against the tennis
+// schedule's opening of the same run.
 //
 //   bench-schedule-opening [--iterations N]
 //
@@ -9,9 +13,14 @@
 #include "LargeClub.h"
 #include "PlainConnection.h"
 #include "TestDatabase.h"
+#include "data/QueryCatalogue.h"
 #include "data/TDM.h"
 #include "screens/booking/AgendaHorario.h"
 #include "screens/common/BoundList.h"
+#include "screens/common/ListFiller.h"
+#include "screens/common/Screen.h"
+#include "screens/ladder/TFrmAgendaDesafiosTenis.h"
+#include "screens/ladder/TFrmRankingTenis.h"
 #include "session/SessionState.h"
 
 #include <QApplication>
@@ -89,6 +98,90 @@ Figures measure(TDM& dm, BoundList* list, int court, const QDate& day, BookingVa
     return {median(query), median(full), q.rowCount()};
 }
 
+// The ladder on the large club: members 100001-100200 ranked 1-200 with their last challenge up
+// to 44 days back, and 40 open challenges (with their second rows) from the week after the
+// schedule's day on, on tennis courts 4-11. Rewritten at every run, so it needs no new club.
+bool prepareLadder(TestDatabase& db) {
+    QStringList sql{
+        QStringLiteral("DELETE E FROM tb_desafios E JOIN tb_desafios M ON "
+                       "E.BN_CODDES = M.BN_CODDES + 1 WHERE M.BC_ENCERRADO = 'N'"),
+        QStringLiteral("DELETE FROM tb_desafios WHERE BC_ENCERRADO = 'N'"),
+        QStringLiteral("UPDATE tb_associados SET BN_POSICAO = NULL, BD_ULTDES = NULL "
+                       "WHERE BN_POSICAO IS NOT NULL"),
+        QStringLiteral("UPDATE tb_associados SET BN_POSICAO = BN_CODASS - 100000, BD_ULTDES = "
+                       "DATE_SUB('2024-01-02', INTERVAL BN_CODASS % 45 DAY) "
+                       "WHERE BN_CODASS BETWEEN 100001 AND 100200")};
+    for (int k = 0; k < 40; ++k) {
+        const QDate day = QDate(2024, 1, 8).addDays(k % 14);
+        const int weekday = day.dayOfWeek() % 7 + 1;
+        const int court = 4 + k % 8;
+        const int hour = 3 + 2 * (k % 6);
+        for (int second = 0; second < 2; ++second) {
+            sql << QStringLiteral("INSERT INTO tb_desafios (BD_DATA, BN_CODQUA, BN_CODHOR, "
+                                  "BN_CODASS1, BN_CODASS2, BC_ENCERRADO) VALUES "
+                                  "('%1', %2, %3, %4, %5, '%6')")
+                       .arg(day.toString(Qt::ISODate))
+                       .arg(court)
+                       .arg(court * 1000 + weekday * 100 + hour + second)
+                       .arg(100002 + 2 * k)
+                       .arg(100001 + 2 * k)
+                       .arg(second == 0 ? QStringLiteral("N") : QStringLiteral("S"));
+        }
+    }
+    sql << QStringLiteral("ANALYZE TABLE tb_associados, tb_desafios");
+    if (!db.run(sql)) {
+        std::fprintf(stderr, "ladder: %s\n", qPrintable(db.lastError()));
+        return false;
+    }
+    return true;
+}
+
+struct ListFigures {
+    double queryUs = 0;
+    double shownUs = 0; // the query and the list's first screenful drawn
+    double wholeUs = 0; // the query and every row of the list made
+    int rows = 0;
+};
+
+// A ladder list's opening: the query alone, the query with the first screenful of the list
+// drawn (what the member sees when it opens), and the query with the whole list made (its later
+// rows come on the next turns of the event loop).
+template <class Open, class Fill>
+ListFigures measureList(ListFiller& filler, BoundList* list, Open open, Fill fill,
+                        int iterations) {
+    const auto finish = [&filler] {
+        while (filler.pending()) {
+            QApplication::processEvents();
+        }
+    };
+    for (int i = 0; i < 5; ++i) {
+        fill(open());
+        finish();
+    }
+    std::vector<double> query;
+    std::vector<double> shown;
+    std::vector<double> whole;
+    int rows = 0;
+    QElapsedTimer t;
+    for (int i = 0; i < iterations; ++i) {
+        t.start();
+        open();
+        query.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        // A screen opens on an empty list: the rows of the previous run go before the clock.
+        list->clear();
+        t.start();
+        Query& q = open();
+        fill(q);
+        // Layout and painting of the first screenful; the later batches wait for their timers.
+        QCoreApplication::sendPostedEvents();
+        shown.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        finish();
+        whole.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        rows = q.rowCount();
+    }
+    return {median(query), median(shown), median(whole), rows};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,10 +209,12 @@ int main(int argc, char** argv) {
         }
         return true;
     };
-    if (!LargeClub::ensure(db, LargeClub::Regenerate::IfMissing, storePhotos)) {
+    if (!LargeClub::ensure(db, LargeClub::Regenerate::IfMissing, storePhotos) ||
+        !prepareLadder(db)) {
         return 1;
     }
 
+    session().fillDiasSemana();
     for (int k = 0; k < 15; ++k) {
         session().HorasPadrao[static_cast<size_t>(k)] = QStringLiteral("%1:00 - %2:00")
                                                             .arg(7 + k, 2, 10, QLatin1Char('0'))
@@ -136,14 +231,65 @@ int main(int argc, char** argv) {
     const QDate day(2024, 1, 2);
     std::printf("opening a court-day schedule on the large club, %d runs each (median)\n",
                 iterations);
+    double tennisOpening = 0;
     for (const auto& [court, variant, name] : {std::tuple{3, BookingVariant::Tennis, "tennis"},
                                                std::tuple{14, BookingVariant::Group, "group"}}) {
         list->setRowHeight(variant == BookingVariant::Tennis ? 180 : 250);
         const Figures f = measure(dm, list, court, day, variant, iterations);
+        if (variant == BookingVariant::Tennis) {
+            tennisOpening = f.openUs;
+        }
         std::printf("  %-6s court %d, %s: %d slots; query %.0f us; query + list with photos "
                     "%.0f us (%.2f x the query alone)\n",
                     name, court, qPrintable(day.toString(Qt::ISODate)), f.rows, f.queryUs,
                     f.openUs, f.openUs / f.queryUs);
+    }
+
+    // The ladder's lists, as their screens open them.
+    Screen host(nullptr);
+    auto* ladderList = new BoundList(&host, 90);
+    host.resize(360, 543);
+    ladderList->setGeometry(0, 57, 360, 486);
+    host.show();
+    ListFiller filler(&host, ladderList);
+    const ListFigures ranking = measureList(
+        filler, ladderList,
+        [&dm]() -> Query& {
+            Query& q = dm.QueryRanking;
+            q.close();
+            q.setStatement(QueryCatalogue::rankingInicio() + QueryCatalogue::rankingFim());
+            if (!q.open()) {
+                std::fprintf(stderr, "ranking query: %s\n", qPrintable(q.lastError().text));
+                std::exit(1);
+            }
+            return q;
+        },
+        [&filler, &day](Query& q) {
+            TFrmRankingTenis::fill(filler, TFrmRankingTenis::entries(q, day));
+        },
+        iterations);
+    ladderList->setRowHeight(180);
+    const ListFigures agenda = measureList(
+        filler, ladderList,
+        [&dm, &day]() -> Query& {
+            Query& q = dm.QueryAgendaDesafios;
+            q.close();
+            q.setText(QStringLiteral("DATA"), day.toString(QStringLiteral("yyyy/MM/dd")));
+            if (!q.open()) {
+                std::fprintf(stderr, "agenda query: %s\n", qPrintable(q.lastError().text));
+                std::exit(1);
+            }
+            return q;
+        },
+        [&filler](Query& q) {
+            TFrmAgendaDesafiosTenis::fill(filler, TFrmAgendaDesafiosTenis::entries(q));
+        },
+        iterations);
+    for (const auto& [name, f] : {std::pair{"ranking", ranking}, std::pair{"agenda", agenda}}) {
+        std::printf("  %-7s %d rows; query %.0f us; query + first screenful shown %.0f us (%.2f x "
+                    "the tennis schedule's opening); query + whole list %.0f us (%.2f x)\n",
+                    name, f.rows, f.queryUs, f.shownUs, f.shownUs / tennisOpening, f.wholeUs,
+                    f.wholeUs / tennisOpening);
     }
     return 0;
 }

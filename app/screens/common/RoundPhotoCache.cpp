@@ -5,7 +5,10 @@
 #include <data/Query.h>
 
 QPixmap RoundPhotoCache::photo(const Query& query, const QString& column) {
-    const QByteArray blob = query.isNull(column) ? QByteArray() : query.blob(column);
+    return photo(query.isNull(column) ? QByteArray() : query.blob(column));
+}
+
+QPixmap RoundPhotoCache::photo(const QByteArray& blob) {
     const auto it = cache_.constFind(blob);
     if (it != cache_.constEnd()) {
         return it.value();

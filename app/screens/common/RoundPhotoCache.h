@@ -16,6 +16,8 @@ public:
     // The photo in `column` of the query's current row, cut round (the default picture when
     // the column is null or holds no picture).
     QPixmap photo(const Query& query, const QString& column);
+    // The photo of a blob, cut round (the default picture for an empty blob).
+    QPixmap photo(const QByteArray& blob);
 
 private:
     int diameter_;

@@ -38,6 +38,7 @@ TFrmAgendaDesafiosTenis::TFrmAgendaDesafiosTenis(Screen* opener) : Screen(opener
     Lista = new BoundList(content(), 180);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->bind(&DM->QueryAgendaDesafios);
+    filler_ = std::make_unique<ListFiller>(this, Lista);
     layout->addWidget(Lista, 1);
     ImgPadrao = new QLabel(content());
     ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
@@ -55,6 +56,7 @@ void TFrmAgendaDesafiosTenis::SelecionaData() {
 }
 
 void TFrmAgendaDesafiosTenis::listar() {
+    filler_->stop();
     Query& q = DM->QueryAgendaDesafios;
     q.close();
     q.setText(QStringLiteral("DATA"), DateTexts::sentDate(DataDesafio->date()));
@@ -65,8 +67,8 @@ void TFrmAgendaDesafiosTenis::listar() {
             [this] { close(); });
         return;
     }
-    startDelayedLoad(Lista, [this] {
-        fillAgenda(Lista, DM->QueryAgendaDesafios);
+    startDelayedLoad(Lista, [this, found = entries(q)] {
+        fill(*filler_, found);
         messages().HideWait();
         Lista->setFocus();
     });
@@ -80,31 +82,43 @@ QString TFrmAgendaDesafiosTenis::dateLine(const QDate& date, int horario) {
            s.horaPadrao(horario).left(5);
 }
 
-void TFrmAgendaDesafiosTenis::fillAgenda(BoundList* list, Query& q) {
-    list->clear();
-    list->beginUpdate();
-    RoundPhotoCache photos(PhotoSize);
-    for (int i = 0; i < q.rowCount(); ++i) {
-        q.setCurrentRow(i);
-        fillRow(list->addRow(), q, photos);
+QVector<TFrmAgendaDesafiosTenis::Entry> TFrmAgendaDesafiosTenis::entries(Query& q) {
+    const auto photo = [&q](const QString& column) {
+        return q.isNull(column) ? QByteArray() : q.blob(column);
+    };
+    QVector<Entry> all;
+    all.reserve(q.rowCount());
+    for (q.first(); !q.eof(); q.next()) {
+        all.append(Entry{
+            dateLine(q.date(QStringLiteral("BD_DATA")), q.integer(QStringLiteral("BN_HORARIO"))),
+            q.text(QStringLiteral("ASSOCIADO1")), q.text(QStringLiteral("ASSOCIADO2")),
+            q.text(QStringLiteral("BC_DESCRICAO")), photo(QStringLiteral("FOTO1")),
+            photo(QStringLiteral("FOTO2"))});
     }
     q.first();
-    list->endUpdate();
+    return all;
 }
 
-void TFrmAgendaDesafiosTenis::fillRow(ListRow* row, const Query& q, RoundPhotoCache& photos) {
-    row->addText(
-        QStringLiteral("Text4"),
-        dateLine(q.date(QStringLiteral("BD_DATA")), q.integer(QStringLiteral("BN_HORARIO"))),
-        QRect(6, 15, 342, 25), Theme::Text, 10, true);
-    row->addText(QStringLiteral("Text5"), q.text(QStringLiteral("BC_DESCRICAO")),
-                 QRect(6, 39, 321, 25), Theme::OrangeDark, 11, true);
-    row->addImage(QStringLiteral("Image6"), photos.photo(q, QStringLiteral("FOTO1")),
-                  QRect(6, 71, 49, 42));
-    row->addText(QStringLiteral("Text2"), q.text(QStringLiteral("ASSOCIADO1")),
-                 QRect(62, 79, 265, 25));
-    row->addImage(QStringLiteral("Image7"), photos.photo(q, QStringLiteral("FOTO2")),
+void TFrmAgendaDesafiosTenis::fill(ListFiller& filler, QVector<Entry> entries,
+                                   std::function<void()> done) {
+    auto photos = std::make_shared<RoundPhotoCache>(PhotoSize);
+    const auto count = static_cast<int>(entries.size());
+    filler.start(
+        count,
+        [entries = std::move(entries), photos](ListRow* row, int index) {
+            fillRow(row, entries[index], *photos);
+        },
+        std::move(done));
+}
+
+void TFrmAgendaDesafiosTenis::fillRow(ListRow* row, const Entry& e, RoundPhotoCache& photos) {
+    row->addText(QStringLiteral("Text4"), e.dateLine, QRect(6, 15, 342, 25), Theme::Text, 10,
+                 true);
+    row->addText(QStringLiteral("Text5"), e.court, QRect(6, 39, 321, 25), Theme::OrangeDark, 11,
+                 true);
+    row->addImage(QStringLiteral("Image6"), photos.photo(e.challengerPhoto), QRect(6, 71, 49, 42));
+    row->addText(QStringLiteral("Text2"), e.challenger, QRect(62, 79, 265, 25));
+    row->addImage(QStringLiteral("Image7"), photos.photo(e.challengedPhoto),
                   QRect(6, 119, 49, 42));
-    row->addText(QStringLiteral("Text3"), q.text(QStringLiteral("ASSOCIADO2")),
-                 QRect(62, 127, 265, 25));
+    row->addText(QStringLiteral("Text3"), e.challenged, QRect(62, 127, 265, 25));
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "screens/common/ListFiller.h"
 #include "screens/common/Screen.h"
+
+#include <QByteArray>
+#include <QVector>
+#include <functional>
+#include <memory>
 
 class BoundList;
 class ListRow;
@@ -22,8 +28,21 @@ public:
     QLabel* ImgPadrao = nullptr;
     QLabel* Circle1 = nullptr;
 
-    // Fills a list with the agenda query's rows.
-    static void fillAgenda(BoundList* list, Query& query);
+    // One open challenge as the list shows it.
+    struct Entry {
+        QString dateLine;
+        QString challenger;
+        QString challenged;
+        QString court;
+        QByteArray challengerPhoto; // empty: the default picture
+        QByteArray challengedPhoto;
+    };
+    // The agenda query's rows.
+    static QVector<Entry> entries(Query& query);
+    // Fills the filler's list with the entries (the first screenful at once); `done` runs after
+    // the last row.
+    static void fill(ListFiller& filler, QVector<Entry> entries,
+                     std::function<void()> done = nullptr);
     // "DATA:dd/mm/yyyy <weekday> Inicia:HH:MM" of a challenge.
     static QString dateLine(const QDate& date, int horario);
 
@@ -33,5 +52,7 @@ protected:
 private:
     void SelecionaData();
     void listar();
-    static void fillRow(ListRow* row, const Query& q, RoundPhotoCache& photos);
+    static void fillRow(ListRow* row, const Entry& entry, RoundPhotoCache& photos);
+
+    std::unique_ptr<ListFiller> filler_;
 };

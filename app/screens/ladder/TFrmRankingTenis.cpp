@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 constexpr int PhotoSize = 56;
@@ -28,6 +29,7 @@ TFrmRankingTenis::TFrmRankingTenis(Screen* opener) : Screen(opener) {
     Lista = new BoundList(content(), 90);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->bind(&DM->QueryRanking);
+    filler_ = std::make_unique<ListFiller>(this, Lista);
     layout->addWidget(Lista, 1);
     ImgPadrao = new QLabel(content());
     ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
@@ -54,37 +56,47 @@ void TFrmRankingTenis::loadRanking() {
             [this] { close(); });
         return;
     }
-    fillRanking(Lista, q, DeviceClock::now().date());
+    fill(*filler_, entries(q, DeviceClock::now().date()));
     messages().HideWait();
     Lista->setFocus();
 }
 
-void TFrmRankingTenis::fillRanking(BoundList* list, Query& q, const QDate& today) {
-    list->clear();
-    list->beginUpdate();
-    RoundPhotoCache photos(PhotoSize);
-    for (int i = 0; i < q.rowCount(); ++i) {
-        q.setCurrentRow(i);
-        fillRow(list->addRow(), q, today, photos);
+QVector<TFrmRankingTenis::Entry> TFrmRankingTenis::entries(Query& q, const QDate& today) {
+    QVector<Entry> all;
+    all.reserve(q.rowCount());
+    for (q.first(); !q.eof(); q.next()) {
+        const int position = q.integer(QStringLiteral("BN_POSICAO"));
+        const bool inChallenge = !q.isNull(QStringLiteral("BN_CODDES"));
+        const auto lastChallenge = q.isNull(QStringLiteral("BD_ULTDES"))
+                                       ? std::nullopt
+                                       : std::optional<QDate>(q.date(QStringLiteral("BD_ULTDES")));
+        all.append(Entry{q.isNull(QStringLiteral("BM_FOTO")) ? QByteArray()
+                                                             : q.blob(QStringLiteral("BM_FOTO")),
+                         position, q.text(QStringLiteral("BC_NOME")),
+                         LadderRules::rankingStatus(inChallenge, position, lastChallenge, today)});
     }
     q.first();
-    list->endUpdate();
+    return all;
 }
 
-void TFrmRankingTenis::fillRow(ListRow* row, const Query& q, const QDate& today,
-                               RoundPhotoCache& photos) {
-    const int position = q.integer(QStringLiteral("BN_POSICAO"));
-    const bool inChallenge = !q.isNull(QStringLiteral("BN_CODDES"));
-    const auto lastChallenge = q.isNull(QStringLiteral("BD_ULTDES"))
-                                   ? std::nullopt
-                                   : std::optional<QDate>(q.date(QStringLiteral("BD_ULTDES")));
-    row->addImage(QStringLiteral("Image2"), photos.photo(q, QStringLiteral("BM_FOTO")),
+void TFrmRankingTenis::fill(ListFiller& filler, QVector<Entry> entries,
+                            std::function<void()> done) {
+    auto photos = std::make_shared<RoundPhotoCache>(PhotoSize);
+    const auto count = static_cast<int>(entries.size());
+    filler.start(
+        count,
+        [entries = std::move(entries), photos](ListRow* row, int index) {
+            fillRow(row, entries[index], *photos);
+        },
+        std::move(done));
+}
+
+void TFrmRankingTenis::fillRow(ListRow* row, const Entry& e, RoundPhotoCache& photos) {
+    row->addImage(QStringLiteral("Image2"), photos.photo(e.photo),
                   QRect(6, 17, PhotoSize, PhotoSize));
-    row->addText(QStringLiteral("Text1"), QString::number(position), QRect(68, 8, 52, 36),
+    row->addText(QStringLiteral("Text1"), QString::number(e.position), QRect(68, 8, 52, 36),
                  Theme::TextSoft, 20);
-    row->addText(QStringLiteral("Text3"), q.text(QStringLiteral("BC_NOME")),
-                 QRect(120, 12, 226, 28), Theme::Text, 11);
-    row->addText(QStringLiteral("Text4"),
-                 LadderRules::rankingStatus(inChallenge, position, lastChallenge, today),
-                 QRect(68, 50, 280, 28), QColor(0xFF, 0, 0), 14);
+    row->addText(QStringLiteral("Text3"), e.name, QRect(120, 12, 226, 28), Theme::Text, 11);
+    row->addText(QStringLiteral("Text4"), e.status, QRect(68, 50, 280, 28), QColor(0xFF, 0, 0),
+                 14);
 }

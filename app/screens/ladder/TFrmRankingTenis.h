@@ -1,6 +1,12 @@
 #pragma once
 
+#include "screens/common/ListFiller.h"
 #include "screens/common/Screen.h"
+
+#include <QByteArray>
+#include <QVector>
+#include <functional>
+#include <memory>
 
 class BoundList;
 class ListRow;
@@ -19,8 +25,19 @@ public:
     QLabel* ImgPadrao = nullptr;
     QLabel* Circle = nullptr;
 
-    // Fills a list with the ranking query's rows, the countdown counted to `today`.
-    static void fillRanking(BoundList* list, Query& query, const QDate& today);
+    // One ranked member as the list shows him.
+    struct Entry {
+        QByteArray photo; // empty: the default picture
+        int position = 0;
+        QString name;
+        QString status;
+    };
+    // The ranking query's rows, the countdown counted to `today`.
+    static QVector<Entry> entries(Query& query, const QDate& today);
+    // Fills the filler's list with the entries (the first screenful at once); `done` runs after
+    // the last row.
+    static void fill(ListFiller& filler, QVector<Entry> entries,
+                     std::function<void()> done = nullptr);
 
 protected:
     void onShow() override { DialogoShow(); }
@@ -28,5 +45,7 @@ protected:
 private:
     void DialogoShow();
     void loadRanking();
-    static void fillRow(ListRow* row, const Query& q, const QDate& today, RoundPhotoCache& photos);
+    static void fillRow(ListRow* row, const Entry& entry, RoundPhotoCache& photos);
+
+    std::unique_ptr<ListFiller> filler_;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+class BoundList;
+class ListRow;
+class Screen;
+
+// Fills a long list a batch at a time: the rows of the first screenful at once, so the list
+// shows as soon as they are drawn, and the others on the next turns of the event loop, so the
+// screen answers the member's touch while they are made. The batches run as delayed steps of
+// the screen (a closed screen gets none); starting again drops what an earlier start had left.
+class ListFiller {
+public:
+    using FillRow = std::function<void(ListRow* row, int index)>;
+
+    ListFiller(Screen* screen, BoundList* list) : screen_(screen), list_(list) {}
+
+    // Clears the list and adds `count` rows, each filled by `fillRow`; `done` runs after the
+    // last one.
+    void start(int count, FillRow fillRow, std::function<void()> done = nullptr);
+    // Drops the rows not added yet (the list is about to be filled anew).
+    void stop();
+    // Rows still to be added.
+    bool pending() const { return next_ < count_; }
+
+    // Rows of the first batch: the rows the list shows at once.
+    int firstBatch() const;
+    static constexpr int LaterBatch = 16;
+
+private:
+    void addRows(int upTo);
+    void scheduleNext(int generation);
+
+    Screen* screen_;
+    BoundList* list_;
+    FillRow fillRow_;
+    std::function<void()> done_;
+    int count_ = 0;
+    int next_ = 0;
+    int generation_ = 0;
+};

@@ -1,0 +1,98 @@
+// Long lists filled a batch at a time: the first screenful at once, the rest on later turns of
+// the event loop, nothing from an earlier filling once the list is filled anew, nothing after
+// the screen closed.
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <screens/common/BoundList.h>
+#include <screens/common/ListFiller.h>
+#include <screens/common/ListRow.h>
+#include <screens/common/Screen.h>
+
+namespace {
+
+// Rows "<tag> <index>".
+ListFiller::FillRow rowsTagged(const QString& tag) {
+    return [tag](ListRow* row, int index) {
+        row->addText(QStringLiteral("Text1"), tag + QLatin1Char(' ') + QString::number(index),
+                     QRect(0, 0, 200, 20));
+    };
+}
+
+QString textOf(BoundList* list, int index) {
+    return list->row(index)->object(QStringLiteral("Text1"))->text();
+}
+
+} // namespace
+
+class ListFillerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstScreenfulAtOnceTheRestLater() {
+        Screen screen(nullptr);
+        auto* list = new BoundList(&screen, 100);
+        list->setGeometry(0, 0, 360, 450);
+        screen.resize(360, 543);
+        screen.show();
+        ListFiller filler(&screen, list);
+        QCOMPARE(filler.firstBatch(), 5); // 4.5 rows shown
+        bool done = false;
+        filler.start(50, rowsTagged(QStringLiteral("a")), [&done] { done = true; });
+        QCOMPARE(list->rowCount(), 5);
+        QVERIFY(filler.pending());
+        QVERIFY(!done);
+        QTRY_VERIFY(!filler.pending());
+        QVERIFY(done);
+        QCOMPARE(list->rowCount(), 50);
+        QCOMPARE(textOf(list, 49), QStringLiteral("a 49"));
+    }
+
+    void fillingAnewDropsTheEarlierRows() {
+        Screen screen(nullptr);
+        auto* list = new BoundList(&screen, 100);
+        list->setGeometry(0, 0, 360, 450);
+        ListFiller filler(&screen, list);
+        filler.start(60, rowsTagged(QStringLiteral("old")));
+        filler.stop();
+        QTest::qWait(20);
+        QCOMPARE(list->rowCount(), 5);
+        filler.start(30, rowsTagged(QStringLiteral("new")));
+        QTRY_COMPARE(screen.pendingDelayedSteps(), 0);
+        QCOMPARE(list->rowCount(), 30);
+        for (int i = 0; i < 30; ++i) {
+            QCOMPARE(textOf(list, i), QStringLiteral("new %1").arg(i));
+        }
+    }
+
+    void emptyAndShortListsFinishAtOnce() {
+        Screen screen(nullptr);
+        auto* list = new BoundList(&screen, 100);
+        list->setGeometry(0, 0, 360, 450);
+        ListFiller filler(&screen, list);
+        int done = 0;
+        filler.start(0, rowsTagged(QStringLiteral("x")), [&done] { ++done; });
+        QCOMPARE(done, 1);
+        filler.start(3, rowsTagged(QStringLiteral("x")), [&done] { ++done; });
+        QCOMPARE(done, 2);
+        QCOMPARE(list->rowCount(), 3);
+        QVERIFY(!filler.pending());
+    }
+
+    void aClosedScreenGetsNoMoreRows() {
+        QPointer<Screen> screen = new Screen(nullptr);
+        auto* list = new BoundList(screen, 100);
+        list->setGeometry(0, 0, 360, 450);
+        ListFiller filler(screen, list);
+        int made = 0;
+        filler.start(60, [&made](ListRow*, int) { ++made; });
+        QCOMPARE(made, 5);
+        screen->close();
+        QTRY_VERIFY(screen.isNull());
+        QTest::qWait(20);
+        QCOMPARE(made, 5);
+    }
+};
+
+QTEST_MAIN(ListFillerTest)
+#include "tst_ListFiller.moc"
