@@ -205,6 +205,7 @@ bool Query::run(Result result) {
     close();
     error_ = {};
     rowsAffected_ = 0;
+    lastInsertId_ = QVariant();
     const bool wasConnected = connection_.isConnected();
     if (!connection_.ensureConnected()) {
         error_ = connection_.lastError();
@@ -231,6 +232,7 @@ bool Query::run(Result result) {
             return {false, stage, errorOf(q.lastError())};
         }
         rowsAffected_ = q.numRowsAffected();
+        lastInsertId_ = q.lastInsertId();
         if (!q.isSelect()) {
             return {true, Stage::Execute, {}};
         }

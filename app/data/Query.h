@@ -48,6 +48,8 @@ public:
     [[nodiscard]] bool execute();
     const DbError& lastError() const { return error_; }
     qint64 rowsAffected() const { return rowsAffected_; }
+    // The key the server generated for the row the last execute inserted (null when none).
+    const QVariant& lastInsertId() const { return lastInsertId_; }
 
     bool hasRows() const { return !rows_.isEmpty(); }
     int rowCount() const { return static_cast<int>(rows_.size()); }
@@ -91,5 +93,6 @@ private:
     int current_ = 0;
     bool open_ = false;
     qint64 rowsAffected_ = 0;
+    QVariant lastInsertId_;
     DbError error_;
 };

@@ -123,7 +123,13 @@ ChallengeBookingResult ChallengeService::book(const ChallengeRequest& r) {
     if (!insert(r.codHor, false)) {
         return stop(ChallengeOutcome::FirstInsertFailed);
     }
-    if (!insert(r.codHor + 1, true) || !transaction.commit()) {
+    const qint64 mainKey = add.lastInsertId().toLongLong();
+    if (!insert(r.codHor + 1, true)) {
+        return stop(ChallengeOutcome::SecondInsertFailed);
+    }
+    // Cancelling deletes keys d and d + 1: a key taken in between by a writer outside the app
+    // would split the challenge, so it is not written at all.
+    if (add.lastInsertId().toLongLong() != mainKey + 1 || !transaction.commit()) {
         return stop(ChallengeOutcome::SecondInsertFailed);
     }
     return stop(ChallengeOutcome::Booked);
