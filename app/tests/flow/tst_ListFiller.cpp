@@ -88,9 +88,10 @@ private slots:
         filler.start(60, [&made](ListRow*, int) { ++made; });
         QCOMPARE(made, 5);
         screen->close();
-        QTRY_VERIFY(screen.isNull());
-        QTest::qWait(20);
+        QTest::qWait(30);
         QCOMPARE(made, 5);
+        // Without a window nobody else destroys it.
+        delete screen.data();
     }
 };
 
