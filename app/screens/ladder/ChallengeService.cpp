@@ -2,40 +2,9 @@
 
 #include "data/QueryCatalogue.h"
 #include "data/TDM.h"
+#include "screens/booking/rules/BookingTransaction.h"
 
 namespace {
-
-// Rolls the transaction back unless it was committed: every early return of an operation
-// (refusal or error) releases the schedule lock without writing.
-class Transaction {
-public:
-    explicit Transaction(Connection& connection) : connection_(connection) {}
-    ~Transaction() {
-        if (started_ && !finished_) {
-            connection_.rollback();
-        }
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    [[nodiscard]] bool start() {
-        started_ = connection_.startTransaction();
-        return started_;
-    }
-    [[nodiscard]] bool commit() {
-        finished_ = true;
-        if (connection_.commit()) {
-            return true;
-        }
-        connection_.rollback();
-        return false;
-    }
-
-private:
-    Connection& connection_;
-    bool started_ = false;
-    bool finished_ = false;
-};
 
 QString flag(bool on) {
     return on ? QStringLiteral("S") : QStringLiteral("N");
@@ -78,7 +47,7 @@ ChallengeBookingResult ChallengeService::book(const ChallengeRequest& r) {
         return stop(ChallengeOutcome::OpenChallenge);
     }
 
-    Transaction transaction(dm_.ConexaoServidor);
+    BookingTransaction transaction(dm_.ConexaoServidor);
     if (!transaction.start() || !lock()) {
         return stop(ChallengeOutcome::LockFailed);
     }
@@ -136,7 +105,7 @@ ChallengeBookingResult ChallengeService::book(const ChallengeRequest& r) {
 }
 
 ChallengeOutcome ChallengeService::cancel(int codDes, int challenger) {
-    Transaction transaction(dm_.ConexaoServidor);
+    BookingTransaction transaction(dm_.ConexaoServidor);
     if (!transaction.start() || !lock()) {
         return ChallengeOutcome::LockFailed;
     }
@@ -166,7 +135,7 @@ ChallengeOutcome ChallengeService::cancel(int codDes, int challenger) {
 ChallengeOutcome ChallengeService::storeResult(const ChallengeResultEntry& e) {
     const bool withdrawal = e.withdrew1 || e.withdrew2;
     const bool takingBack = e.withdrawalStored && !withdrawal;
-    Transaction transaction(dm_.ConexaoServidor);
+    BookingTransaction transaction(dm_.ConexaoServidor);
     if (!transaction.start()) {
         return ChallengeOutcome::ResultUpdateFailed;
     }

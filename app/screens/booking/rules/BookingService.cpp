@@ -1,5 +1,6 @@
 #include "BookingService.h"
 
+#include "BookingTransaction.h"
 #include "data/QueryCatalogue.h"
 #include "data/TDM.h"
 #include "session/ServerClock.h"
@@ -8,38 +9,6 @@ using BookingRules::GroupPlayer;
 using BookingRules::GroupPlayers;
 
 namespace {
-
-// Rolls the booking transaction back unless it was committed: every early return of an operation
-// (refusal or error) releases the schedule lock without writing.
-class BookingTransaction {
-public:
-    explicit BookingTransaction(Connection& connection) : connection_(connection) {}
-    ~BookingTransaction() {
-        if (started_ && !finished_) {
-            connection_.rollback();
-        }
-    }
-    BookingTransaction(const BookingTransaction&) = delete;
-    BookingTransaction& operator=(const BookingTransaction&) = delete;
-
-    [[nodiscard]] bool start() {
-        started_ = connection_.startTransaction();
-        return started_;
-    }
-    [[nodiscard]] bool commit() {
-        finished_ = true;
-        if (connection_.commit()) {
-            return true;
-        }
-        connection_.rollback();
-        return false;
-    }
-
-private:
-    Connection& connection_;
-    bool started_ = false;
-    bool finished_ = false;
-};
 
 QString slotParam(int n, const char* prefix) {
     return QString::fromLatin1(prefix) + QString::number(n);
