@@ -1,6 +1,5 @@
 #include "TFrmDesafiosTenis.h"
 
-#include "LadderRules.h"
 #include "TFrmAgendaDesafiosTenis.h"
 #include "TFrmMarcarDesafioTenis.h"
 #include "TFrmRankingTenis.h"
@@ -8,6 +7,7 @@
 #include "data/QueryCatalogue.h"
 #include "data/TDM.h"
 #include "resources/Pictures.h"
+#include "rules/LadderRules.h"
 #include "screens/common/MenuTile.h"
 #include "session/SessionState.h"
 

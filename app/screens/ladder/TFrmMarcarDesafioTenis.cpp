@@ -1,10 +1,10 @@
 #include "TFrmMarcarDesafioTenis.h"
 
 #include "LadderMails.h"
-#include "LadderRules.h"
 #include "data/QueryCatalogue.h"
 #include "data/TDM.h"
 #include "resources/Pictures.h"
+#include "rules/LadderRules.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/DateTexts.h"
 #include "screens/common/ListRow.h"

@@ -1,9 +1,9 @@
 #include "TFrmRankingTenis.h"
 
-#include "LadderRules.h"
 #include "data/QueryCatalogue.h"
 #include "data/TDM.h"
 #include "resources/Pictures.h"
+#include "rules/LadderRules.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/Photos.h"

@@ -1,8 +1,8 @@
 #include "TFrmResultadoTenis.h"
 
-#include "LadderRules.h"
 #include "data/TDM.h"
 #include "resources/Pictures.h"
+#include "rules/LadderRules.h"
 #include "screens/common/Theme.h"
 #include "session/SessionState.h"
 

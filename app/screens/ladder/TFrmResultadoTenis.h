@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChallengeService.h"
+#include "rules/ChallengeService.h"
 #include "screens/common/Screen.h"
 
 #include <array>

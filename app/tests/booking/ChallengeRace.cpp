@@ -12,8 +12,8 @@
 #include "BookingTestDb.h"
 #include "RaceOutcomes.h"
 #include "data/TDM.h"
-#include "screens/booking/BookingService.h"
-#include "screens/ladder/ChallengeService.h"
+#include "screens/booking/rules/BookingService.h"
+#include "screens/ladder/rules/ChallengeService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -117,7 +117,7 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
             const int codHor = pick(1, Slots);
             r.slot = {std::nullopt, Court, codHor, codHor};
             r.dataReserva = Day;
-            r.modalidade = 1;
+            r.modalidade = Sport::Tenis;
             std::tie(r.member, r.opponent) = twoMembers(Members);
             r.dataServidor = clock;
             ++bookingOutcomes[bookings.bookTennis(r)];

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/booking/BookingOutcome.h"
-#include "screens/ladder/ChallengeService.h"
+#include "screens/booking/rules/BookingOutcome.h"
+#include "screens/ladder/rules/ChallengeService.h"
 
 // Names of the outcomes, for the race tests' figures.
 const char* outcomeName(BookingOutcome o);

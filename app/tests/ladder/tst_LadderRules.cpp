@@ -1,4 +1,4 @@
-#include "screens/ladder/LadderRules.h"
+#include "screens/ladder/rules/LadderRules.h"
 
 #include <QTest>
 
