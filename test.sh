@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the club app against a private MariaDB, the uninstaller's
-# unit tests, its end-to-end cases under Wine and its fuzzers. Needs root on a fresh Debian 12 for
-# the package install; afterwards it runs as any user. Exits non-zero on any failure.
+# Builds everything and runs every test: the formatting check, the club app against a private
+# MariaDB, the uninstaller's unit tests, its end-to-end cases under Wine, the unit, database and
+# GUI tests again in the sanitizer build (AddressSanitizer, UBSan, libstdc++ assertions), and the
+# uninstaller's fuzzers. Needs root on a fresh Debian 12 for the package install; afterwards it
+# runs as any user. Exits non-zero on any failure, after running every step it can; prints how
+# long each step took.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
-JOBS=$(nproc)
+# Every core, up to eight: the machines we build on are shared.
+JOBS=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+export JOBS
 
 . "$ROOT/scripts/packages.sh"
 ensure_packages
 
-step() { printf '\n=== %s\n' "$*"; }
+status=0
+STEP=
+STEP_START=$SECONDS
+TIMES=()
+step() {
+    [ -n "$STEP" ] && TIMES+=("$(printf '%5ds  %s' $((SECONDS - STEP_START)) "$STEP")")
+    STEP=$1
+    STEP_START=$SECONDS
+    [ -n "$STEP" ] && printf '\n=== %s\n' "$STEP"
+    return 0
+}
+failed() {
+    echo "*** failed: $STEP" >&2
+    status=1
+}
+
+step "formatting (clang-format over the tracked C++ files)"
+"$ROOT/scripts/check-format.sh" || failed
 
 step "native build (app, uninstaller core, tests, runners)"
 cmake --preset ci >/dev/null
@@ -21,9 +43,15 @@ step "Windows build of the uninstaller"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$JOBS"
 
+step "sanitizer build (AddressSanitizer, UBSan, libstdc++ assertions)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$JOBS"
+
 WORK=$(mktemp -d /tmp/vorelia-test.XXXXXX)
 . "$ROOT/db/private-server.sh"
+WINE_PID=
 cleanup() {
+    [ -z "$WINE_PID" ] || kill "$WINE_PID" 2>/dev/null || true
     private_db_stop
     rm -rf "$WORK"
 }
@@ -33,11 +61,37 @@ step "private MariaDB"
 private_db_start "$WORK/db"
 echo "listening on 127.0.0.1:$VORELIA_DB_PORT"
 
+# The uninstaller's cases under Wine need no database and take longest: they run beside the
+# rest. The app's tests share the server's databases, so the native and the sanitizer runs of
+# them go one after the other.
+step "uninstaller tests under Wine (beside the next two steps)"
+WINE_START=$SECONDS
+ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 900 --label-regex '^wine$' \
+    >"$WORK/wine.log" 2>&1 &
+WINE_PID=$!
+echo "started, output in the end"
+
 step "tests"
-status=0
-ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 900 || status=1
+ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 900 --label-exclude '^wine$' ||
+    failed
+
+step "unit, database and GUI tests under the sanitizers"
+ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900 \
+    --label-regex '^(unit|db|gui)$' || failed
+
+step "uninstaller tests under Wine (the end of them)"
+wine_status=0
+wait "$WINE_PID" || wine_status=$?
+WINE_PID=
+cat "$WORK/wine.log"
+[ "$wine_status" -eq 0 ] || failed
+printf 'ran %ds\n' $((SECONDS - WINE_START))
 
 step "fuzzing the uninstaller's readers (${FUZZ_SECONDS}s each)"
-"$ROOT/uninstaller/tests/fuzz/run-fuzzers.sh" "$FUZZ_SECONDS" || status=1
+"$ROOT/uninstaller/tests/fuzz/run-fuzzers.sh" "$FUZZ_SECONDS" || failed
 
+step ""
+printf '\n=== times (%d cores, -j %s)\n' "$(nproc)" "$JOBS"
+printf '%s\n' "${TIMES[@]}"
+printf '%5ds  in all\n' "$SECONDS"
 exit $status

@@ -1,6 +1,6 @@
 # Sourced by test.sh and demo.sh: installs the Debian packages the build and the tests need.
 VORELIA_PACKAGES=(
-    cmake ninja-build g++ python3
+    cmake ninja-build g++ python3 clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qtkeychain-qt6-dev qt6-multimedia-dev
     zbar-tools
     mariadb-server mariadb-client openssl

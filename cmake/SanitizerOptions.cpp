@@ -1,0 +1,15 @@
+// Run-time options of the sanitizer build (VORELIA_SANITIZE), linked into each of its programs.
+// The sanitizer runtimes ask for them at start-up; ASAN_OPTIONS and UBSAN_OPTIONS in the
+// environment still win over them. The leak checker runs with no suppressions: no test reports a
+// leak, ours or the system libraries'.
+#define VORELIA_SANITIZER_HOOK extern "C" __attribute__((visibility("default"), used))
+
+VORELIA_SANITIZER_HOOK const char* __asan_default_options() {
+    return "detect_leaks=1:check_initialization_order=1:strict_init_order=1:"
+           "detect_stack_use_after_return=1";
+}
+
+// Stop at the first error, with the stack that led to it.
+VORELIA_SANITIZER_HOOK const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
