@@ -39,6 +39,9 @@ step "native build (app, uninstaller core, tests, runners)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$JOBS"
 
+step "test labels (each test unit, db, gui or wine)"
+"$ROOT/scripts/check-test-labels.sh" build || failed
+
 step "Windows build of the uninstaller"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$JOBS"
