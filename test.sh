@@ -50,6 +50,10 @@ step "sanitizer build (AddressSanitizer, UBSan, libstdc++ assertions)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$JOBS"
 
+# A run that was killed leaves its servers' data and Wine prefixes behind (over a gigabyte each):
+# what earlier runs left in /tmp more than six hours ago goes before this one adds its own.
+find /tmp -maxdepth 1 -mmin +360 \( -name 'vorelia-test.*' -o -name 'ombrix-case.*' -o \
+    -name 'ombrix-bench-*' -o -name 'ombrix-fuzz.*' \) -exec rm -rf {} + 2>/dev/null || true
 WORK=$(mktemp -d /tmp/vorelia-test.XXXXXX)
 . "$ROOT/db/private-server.sh"
 WINE_PID=
