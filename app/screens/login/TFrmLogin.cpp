@@ -1,12 +1,12 @@
 #include "TFrmLogin.h"
 
 #include "TFrmClube.h"
+#include "screens/common/LimitedText.h"
+#include "screens/members/MembersRules.h"
 #include "session/ClubeIni.h"
 #include "session/CredentialStore.h"
 #include "session/ServerClock.h"
 #include "session/SessionState.h"
-#include "screens/common/LimitedText.h"
-#include "screens/members/MembersRules.h"
 
 #include <QAction>
 #include <QLabel>
