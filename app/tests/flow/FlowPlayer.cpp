@@ -984,6 +984,9 @@ FlowPlayer::Outcome FlowPlayer::stepExpectRows(const FlowStep& s) {
         QWidget* w = findControl(s.args[0], false);
         if (auto* list = qobject_cast<BoundList*>(w)) {
             count = list->rowCount();
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            // A combo's items count as its rows: what its selector offers.
+            count = combo->count();
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
             count = view->model()->rowCount();
         } else {
@@ -1007,10 +1010,16 @@ FlowPlayer::Outcome FlowPlayer::stepExpectRowText(const FlowStep& s) {
     QStringList texts;
     bool hasRow = false;
     const bool ok = waitFor([&] {
-        auto* list = qobject_cast<BoundList*>(findControl(s.args[0], false));
-        ListRow* row = list != nullptr ? list->row(*index) : nullptr;
-        hasRow = row != nullptr;
-        texts = hasRow ? row->texts() : QStringList();
+        QWidget* w = findControl(s.args[0], false);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            hasRow = *index < combo->count();
+            texts = hasRow ? QStringList{combo->itemText(*index)} : QStringList();
+        } else {
+            auto* list = qobject_cast<BoundList*>(w);
+            ListRow* row = list != nullptr ? list->row(*index) : nullptr;
+            hasRow = row != nullptr;
+            texts = hasRow ? row->texts() : QStringList();
+        }
         for (QString& t : texts) {
             t = flat(t);
         }
