@@ -59,9 +59,8 @@ public:
     explicit Screen(Screen* opener);
     ~Screen() override;
 
-    // The class the flows and the registry know the screen by (the C++ class name, or the name a
-    // placeholder screen stands for).
-    virtual QString screenClass() const;
+    // The class the flows and the registry know the screen by: its C++ class name.
+    QString screenClass() const;
 
     TopBar* topBar() const { return topBar_; }
     QWidget* content() const { return content_; }

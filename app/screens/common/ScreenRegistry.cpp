@@ -1,6 +1,5 @@
 #include "ScreenRegistry.h"
 
-#include "PlaceholderScreen.h"
 #include "Screen.h"
 
 #include <QHash>
@@ -27,13 +26,14 @@ QStringList registeredScreens() {
 }
 
 Screen* openScreenByName(Screen* opener, const QString& className) {
-    Screen* screen = nullptr;
-    if (auto it = factories().constFind(className); it != factories().constEnd()) {
-        screen = (*it)(opener);
+    const auto it = factories().constFind(className);
+    // Every class a menu opens by name is registered at program start; a name without a factory
+    // is a mistake in the code, so nothing opens (and a build with assertions stops here).
+    Q_ASSERT_X(it != factories().constEnd(), "openScreenByName", qPrintable(className));
+    if (it == factories().constEnd()) {
+        return nullptr;
     }
-    if (screen == nullptr) {
-        screen = new PlaceholderScreen(opener, className);
-    }
+    Screen* screen = (*it)(opener);
     opener->open(screen);
     return screen;
 }

@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <screens/common/DateTexts.h>
 #include <screens/common/MessageDlg.h>
 #include <screens/common/PhoneWindow.h>
@@ -193,17 +192,17 @@ private slots:
         QVERIFY(base->messages().answer(yesNo ? QStringLiteral("Sim") : QStringLiteral("Ok")));
     }
 
-    void screens_open_by_class_name_or_as_a_placeholder() {
+    void screens_open_by_class_name() {
         auto* base = openBase();
+        QVERIFY(!isScreenRegistered(QStringLiteral("TFrmTeste")));
         registerScreenClass<TFrmTeste>(QStringLiteral("TFrmTeste"));
+        QVERIFY(isScreenRegistered(QStringLiteral("TFrmTeste")));
         Screen* known = openScreenByName(base, QStringLiteral("TFrmTeste"));
         QVERIFY(qobject_cast<TFrmTeste*>(known) != nullptr);
+        QCOMPARE(known->opener(), base);
         QCOMPARE(PhoneWindow::instance()->top(), known);
         QCOMPARE(known->screenClass(), QStringLiteral("TFrmTeste"));
-        Screen* later = openScreenByName(known, QStringLiteral("TFrmAindaNaoExiste"));
-        QCOMPARE(later->screenClass(), QStringLiteral("TFrmAindaNaoExiste"));
-        QCOMPARE(PhoneWindow::instance()->top(), later);
-        QCOMPARE(later->topBar()->backButton()->objectName(), QStringLiteral("BtnSair"));
+        QVERIFY(registeredScreens().contains(QStringLiteral("TFrmTeste")));
     }
 
     void photos_fall_back_to_the_default_picture_and_cut_round() {
