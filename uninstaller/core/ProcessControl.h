@@ -68,6 +68,8 @@ public:
 
     // Every running process (a snapshot of the system's process table).
     virtual Result<std::vector<RunningProcess>> ListProcesses() = 0;
+    // OpenProcess(PROCESS_TERMINATE) and TerminateProcess with this exit code.
+    virtual Status TerminateProcessById(std::uint32_t id, std::uint32_t exitCode) = 0;
 
     virtual ExecutableKind ExecutableType(const std::u16string& path) = 0;
 

@@ -12,6 +12,7 @@
 #include "core/Fonts.h"
 #include "core/ProcessControl.h"
 #include "core/Registry.h"
+#include "core/RestartManager.h"
 #include "core/SystemInfo.h"
 #include "core/TaskScheduler.h"
 #include "core/UserContext.h"
@@ -27,6 +28,7 @@ struct WindowsSystem {
     UserContext& users;
     Registry& registry;
     Fonts& fonts;
+    RestartManager& restartManager;
 };
 
 } // namespace ombrix

@@ -164,6 +164,13 @@ ExecutableKind Win32ProcessControl::ExecutableType(const std::u16string& path) {
     return type == 0 ? ExecutableKind::NotExecutable : ExecutableKind::Windows;
 }
 
+Status Win32ProcessControl::TerminateProcessById(std::uint32_t id, std::uint32_t exitCode) {
+    UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
+    if (!process.Valid())
+        return LastError();
+    return FromBool(TerminateProcess(process.Get(), exitCode));
+}
+
 Result<std::vector<std::uint8_t>> Win32ProcessControl::ReadDataResource(int id) {
     HRSRC resource = FindResourceW(instance_, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));
     if (resource == nullptr)

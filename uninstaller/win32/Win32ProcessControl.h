@@ -19,6 +19,7 @@ public:
     Status CallLibraryEntry(const std::u16string& library, const char* entry,
                             std::uint32_t timeoutMs) override;
     ExecutableKind ExecutableType(const std::u16string& path) override;
+    Status TerminateProcessById(std::uint32_t id, std::uint32_t exitCode) override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
     void Wait(std::uint32_t milliseconds) override;
     Result<std::u16string> AssociatedProgram(const std::u16string& document) override;

@@ -1,6 +1,7 @@
 #include "win32/Win32SystemInfo.h"
 
 #include "win32/CoTaskMemory.h"
+#include "win32/SystemLibrary.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Calls.h"
 
@@ -189,19 +190,6 @@ Result<std::vector<std::uint8_t>> Win32SystemInfo::SecureRandomBytes(std::size_t
         return Result<std::vector<std::uint8_t>>::Failure(ERROR_GEN_FAILURE);
     return bytes;
 }
-
-namespace {
-
-// A system library's function, looked up by name: the program imports nothing beyond the
-// system's known set, and the library comes from the system folder only.
-template <typename Function> Function SystemFunction(const wchar_t* library, const char* name) {
-    HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module == nullptr)
-        return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-} // namespace
 
 InternetState Win32SystemInfo::InternetConnectedState() {
     using ConnectedState = BOOL(WINAPI*)(DWORD*, DWORD);

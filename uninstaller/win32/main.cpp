@@ -7,6 +7,7 @@
 #include "win32/Win32Fonts.h"
 #include "win32/Win32ProcessControl.h"
 #include "win32/Win32Registry.h"
+#include "win32/Win32RestartManager.h"
 #include "win32/Win32SystemInfo.h"
 #include "win32/Win32TaskScheduler.h"
 #include "win32/Win32UserContext.h"
@@ -46,8 +47,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32UserContext users;
     Win32Registry registry;
     Win32Fonts fonts;
-    ombrix::WindowsSystem windows{system, files, processes, dialogs,
-                                  tasks,  users, registry,  fonts};
+    Win32RestartManager restartManager;
+    ombrix::WindowsSystem windows{system,   files, processes,     dialogs, tasks, users,
+                                  registry, fonts, restartManager};
     const int code = ombrix::StartUninstaller(windows);
     if (SUCCEEDED(com))
         CoUninitialize();

@@ -3,6 +3,7 @@
 #include "ui/LanguageSupport.h"
 #include "ui/OpenAddressAtEnd.h"
 #include "ui/SysBackupFiles.h"
+#include "ui/UninstQuestion.h"
 #include "ui/UninstallComplete.h"
 #include "ui/UninstallRemainingFiles.h"
 
@@ -284,6 +285,37 @@ TEST_F(DialogsTest, RestartNeedsTheShutdownPrivilegeAndOpensNoAddress) {
     EXPECT_EQ(fake.restarts, 1);
     EXPECT_TRUE(fake.notices.empty());
     EXPECT_TRUE(fake.boxes.empty());
+}
+
+class NoSteps : public UninstallSteps {
+public:
+    void CheckPlatformAndRights(UninstallerState&) override {}
+    bool PatchOrderAllows(UninstallerState&) override { return true; }
+    void RunUninstall(UninstallerState&, QuestionWindowControl*) override {}
+    void RunAfterRestartProcessing(UninstallerState&) override {}
+    bool ProgramFileMustStay(const UninstallerState&) override { return false; }
+};
+
+TEST_F(DialogsTest, QuestionWindowRefusesItsCloseBoxOnlyWhileProgramsAreBeingClosed) {
+    state.folders.exeFolder = u"C:\\Program Files\\App";
+    state.folders.exeName = u"OmbrixUn";
+    NoSteps steps;
+    UninstQuestion question(fake.Os(), state, steps);
+    state.closingProcesses = true;
+    EXPECT_EQ(question.OnClose(CloseReason::CloseBox), CloseAnswer::Refuse);
+    EXPECT_TRUE(fake.pendingDeletes.empty());
+    // Windows shutting down closes it all the same; so does the close box once they are closed.
+    for (CloseReason reason : {CloseReason::Other, CloseReason::CloseBox}) {
+        fake.pendingDeletes.clear();
+        state.closingProcesses = reason == CloseReason::Other;
+        try {
+            (void)question.OnClose(reason);
+            ADD_FAILURE() << "the program goes on";
+        } catch (const FakeExit& exit) {
+            EXPECT_EQ(exit.code, 0u);
+        }
+        EXPECT_EQ(fake.pendingDeletes, Lines({u"C:\\Program Files\\App\\OmbrixUn.exe"}));
+    }
 }
 
 TEST(AddressArgument, StaysOneArgument) {

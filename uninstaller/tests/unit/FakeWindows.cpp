@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "core/TextFile.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace ombrix::test {
@@ -847,6 +848,20 @@ Status FakeWindows::RemoveFontResource(const std::u16string& path) {
     removedFonts.push_back(path);
     return loadedFonts.erase(ToUpper(path)) != 0 ? Status::Success()
                                                  : Status::Failure(kErrorFileNotFound);
+}
+
+Status FakeWindows::TerminateProcessById(std::uint32_t id, std::uint32_t exitCode) {
+    if (auto code = Failing(Call::TerminateProcessById)) {
+        return Status::Failure(*code);
+    }
+    const auto process = std::find_if(processes.begin(), processes.end(),
+                                      [id](const RunningProcess& p) { return p.id == id; });
+    if (process == processes.end() || exitCode != 0) {
+        return Status::Failure(kErrorInvalidHandle);
+    }
+    processes.erase(process);
+    terminatedIds.push_back(id);
+    return Status::Success();
 }
 
 } // namespace ombrix::test

@@ -3,10 +3,12 @@
 #include "FakeRegistry.h"
 #include "FakeTaskScheduler.h"
 #include "FakeUserContext.h"
+#include "FakeRestartManager.h"
 #include "core/WindowsSystem.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -56,6 +58,7 @@ public:
         CreateOwnedMutex,
         StartProcess,
         ListProcesses,
+        TerminateProcessById,
         ReadDataResource,
     };
 
@@ -123,6 +126,7 @@ public:
     LocalDateTime localTime{2025, 1, 31, 8, 5, 0};
     DateOrder dateOrder = DateOrder::DayMonthYear;
     std::vector<RunningProcess> processes;
+    std::vector<std::uint32_t> terminatedIds;
     std::map<int, std::vector<std::uint8_t>> resources;
 
     std::vector<ProcessLaunch> launches;
@@ -149,6 +153,7 @@ public:
     std::map<MutexHandle, std::u16string> openMutexes;
     std::vector<std::u16string> mutexesCreated;
     std::vector<std::uint32_t> waits;
+    std::function<void(std::uint32_t)> onWait; // what happens in the world meanwhile
     std::vector<Box> boxes;
     std::deque<int> boxAnswers; // default: IDOK
     std::vector<NoticeModel> notices;
@@ -229,8 +234,14 @@ public:
     Status CallLibraryEntry(const std::u16string& library, const char* entry,
                             std::uint32_t timeoutMs) override;
     ExecutableKind ExecutableType(const std::u16string& path) override;
+    Status TerminateProcessById(std::uint32_t id, std::uint32_t exitCode) override;
     Result<std::vector<std::uint8_t>> ReadDataResource(int id) override;
-    void Wait(std::uint32_t milliseconds) override { waits.push_back(milliseconds); }
+    void Wait(std::uint32_t milliseconds) override {
+        waits.push_back(milliseconds);
+        if (onWait) {
+            onWait(milliseconds);
+        }
+    }
     Result<std::u16string> AssociatedProgram(const std::u16string& document) override;
     Status AdjustPrivilege(const std::u16string& name, PrivilegeChange change) override;
     Status RestartSystem() override;
@@ -277,12 +288,14 @@ public:
     FakeTaskScheduler taskScheduler;
     FakeUserContext users;
     FakeRegistry registry;
+    FakeRestartManager restartManager{processes};
 
 private:
     bool Locked(const std::u16string& path) const;
     std::set<std::u16string> lockedFiles_;
 
-    WindowsSystem os_{*this, *this, *this, *this, taskScheduler, users, registry, *this};
+    WindowsSystem os_{*this, *this,    *this, *this, taskScheduler,
+                      users, registry, *this, restartManager};
 };
 
 } // namespace ombrix::test
