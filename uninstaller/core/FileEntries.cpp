@@ -222,8 +222,11 @@ std::optional<std::pair<std::u16string, std::u16string>> SplitPattern(std::u16st
 }
 
 void ListBelowInto(FileSystem& fs, const std::u16string& folder, std::u16string_view pattern,
-                   std::vector<FolderEntry>& out) {
+                   std::vector<FolderEntry>& out, const std::function<void()>& eachFolder) {
     auto entries = fs.ListFolder(folder);
+    if (eachFolder) {
+        eachFolder();
+    }
     if (!entries.ok()) {
         return;
     }
@@ -235,7 +238,7 @@ void ListBelowInto(FileSystem& fs, const std::u16string& folder, std::u16string_
             out.push_back({full, entry.attributes});
         }
         if (enter) {
-            ListBelowInto(fs, full, pattern, out);
+            ListBelowInto(fs, full, pattern, out, eachFolder);
         }
     }
 }
@@ -283,7 +286,8 @@ void RemoveEntry(EngineContext& ctx, const std::u16string& entry) {
         if (!attributes.ok() || (attributes.value() & kAttrReparsePoint) != 0) {
             return;
         }
-        const std::vector<FolderEntry> found = ListBelow(ctx.os.files, folder, pattern);
+        const std::vector<FolderEntry> found =
+            ListBelow(ctx.os.files, folder, pattern, [&ctx] { ctx.progress.Heartbeat(); });
         ctx.progress.AddFiles(found.size());
         for (auto it = found.rbegin(); it != found.rend(); ++it) {
             item.path = it->name;
@@ -322,9 +326,10 @@ void ScheduleDeniedFiles(EngineContext& ctx, const RemovalOutcome& outcome) {
 }
 
 std::vector<FolderEntry> ListBelow(FileSystem& fs, const std::u16string& folder,
-                                   std::u16string_view pattern) {
+                                   std::u16string_view pattern,
+                                   const std::function<void()>& eachFolder) {
     std::vector<FolderEntry> out;
-    ListBelowInto(fs, folder, pattern, out);
+    ListBelowInto(fs, folder, pattern, out, eachFolder);
     return out;
 }
 

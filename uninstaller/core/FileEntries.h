@@ -2,6 +2,7 @@
 
 #include "core/EngineContext.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ bool DeleteOrScheduleFile(EngineContext& ctx, const std::u16string& path);
 void ScheduleDeniedFiles(EngineContext& ctx, const RemovalOutcome& outcome);
 
 // Every file and folder below the folder whose name matches the pattern, a folder listed before
-// what it holds; junctions and links are listed, never entered.
+// what it holds; junctions and links are listed, never entered. eachFolder is called once each
+// folder is listed (a long listing keeps the windows working through it).
 std::vector<FolderEntry> ListBelow(FileSystem& fs, const std::u16string& folder,
-                                   std::u16string_view pattern);
+                                   std::u16string_view pattern,
+                                   const std::function<void()>& eachFolder = {});
 
 } // namespace ombrix

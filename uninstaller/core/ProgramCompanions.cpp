@@ -1,6 +1,7 @@
 #include "core/ProgramCompanions.h"
 
 #include "core/CommandLine.h"
+#include "core/ConflictingProcesses.h"
 #include "core/LoggedOnUser.h"
 #include "core/PathRules.h"
 #include "core/PlatformChecks.h"
@@ -14,6 +15,10 @@ namespace ombrix {
 
 void ProgramCompanions::CheckPlatformAndRights(UninstallerState& state) {
     ombrix::CheckPlatformAndRights(os_, state);
+}
+
+void ProgramCompanions::CloseConflictingProcesses(UninstallerState& state) {
+    (void)ombrix::CloseConflictingProcesses(os_, state, state.removal.noWaitRan);
 }
 
 void ProgramCompanions::RunTaskItems(UninstallerState& state) {

@@ -51,7 +51,8 @@ bool ProgramFolderIsSearchable(const EngineContext& ctx) {
 }
 
 void ListInto(EngineContext& ctx, const std::u16string& folder, std::vector<FolderEntry>& out) {
-    std::vector<FolderEntry> below = ListBelow(ctx.os.files, folder, u"*");
+    std::vector<FolderEntry> below =
+        ListBelow(ctx.os.files, folder, u"*", [&ctx] { ctx.progress.Heartbeat(); });
     out.insert(out.end(), std::make_move_iterator(below.begin()),
                std::make_move_iterator(below.end()));
 }

@@ -180,7 +180,8 @@ void RemovalEngine::RunUninstall(QuestionWindowControl* window) {
     std::optional<EngineContext> context;
     try {
         state_.folders.programFiles = FindProgramFilesFolder(os_, state_);
-        progress.emplace(window, kEngineSteps); // silent: nobody to tell
+        // Silent: nobody to tell.
+        progress.emplace(window, kEngineSteps, [this] { return os_.system.TickCount(); });
         removal.emplace(os_.files, KeepList(state_.model.keepList),
                         ProtectedFoldersOf(state_.folders));
         context.emplace(os_, state_, companions_, *progress, *removal);

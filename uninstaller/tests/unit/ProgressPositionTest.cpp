@@ -1,5 +1,7 @@
 #include "ui/ProgressPosition.h"
 
+#include "core/EngineProgress.h"
+
 #include <gtest/gtest.h>
 
 namespace ombrix::test {
@@ -44,6 +46,32 @@ TEST(ProgressPosition, NeverMovesBackAndMovesWithEveryHundredFiles) {
     EXPECT_EQ(bar.Update({4, 12, 100, 0}), last); // counts start over: still no step back
     EXPECT_EQ(bar.Update({12, 12, 40000, 40000}), kFull);
     EXPECT_EQ(bar.Position(), kFull);
+}
+
+struct Reports : UninstallProgress {
+    void Report(const ProgressCounts& counts) override { seen.push_back(counts.filesDone); }
+    std::vector<std::uint64_t> seen;
+};
+
+TEST(EngineProgress, SlowFilesAndListingsStillReportEveryHundredMilliseconds) {
+    Reports sink;
+    std::uint32_t now = 0xFFFFFF00; // the tick count wraps around during the run
+    EngineProgress progress(&sink, 10, [&now] { return now; });
+    progress.AddFiles(20);
+    for (int i = 0; i < 10; ++i) {
+        now += 30; // a file that takes 30 ms
+        progress.FileDone();
+    }
+    EXPECT_EQ(sink.seen, (std::vector<std::uint64_t>{4, 8}));
+    // A listing counts nothing, but lets the window work once 100 ms have passed.
+    sink.seen.clear();
+    progress.Heartbeat(); // 60 ms after the last report (file 8)
+    now += 39;
+    progress.Heartbeat();
+    EXPECT_TRUE(sink.seen.empty());
+    now += 1;
+    progress.Heartbeat();
+    EXPECT_EQ(sink.seen, (std::vector<std::uint64_t>{10}));
 }
 
 } // namespace
