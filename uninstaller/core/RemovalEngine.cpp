@@ -180,7 +180,7 @@ void RemovalEngine::RunUninstall(QuestionWindowControl* window) {
     std::optional<EngineContext> context;
     try {
         state_.folders.programFiles = FindProgramFilesFolder(os_, state_);
-        // Silent: nobody to tell.
+        // No window when silent: the counts go to nobody.
         progress.emplace(window, kEngineSteps, [this] { return os_.system.TickCount(); });
         removal.emplace(os_.files, KeepList(state_.model.keepList),
                         ProtectedFoldersOf(state_.folders));

@@ -9,7 +9,8 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 CASES=(question-no question-yes no-definition remaining-files-delete windows-german
        windows-russian windows-japanese)
 PICTURES=(question-english question-working no-definition-notice remaining-files
-          remaining-files-confirm completion completion-german remaining-files-russian
+          remaining-files-confirm completion question-german remaining-files-german
+          completion-german question-russian remaining-files-russian
           remaining-files-confirm-russian completion-russian question-japanese
           remaining-files-japanese completion-japanese)
 SHOTS=$(mktemp -d /tmp/ombrix-pictures.XXXXXX)

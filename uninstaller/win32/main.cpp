@@ -48,8 +48,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32Registry registry;
     Win32Fonts fonts;
     Win32RestartManager restartManager;
-    ombrix::WindowsSystem windows{system,   files, processes,     dialogs, tasks, users,
-                                  registry, fonts, restartManager};
+    ombrix::WindowsSystem windows{system, files,    processes, dialogs,       tasks,
+                                  users,  registry, fonts,     restartManager};
     const int code = ombrix::StartUninstaller(windows);
     if (SUCCEEDED(com))
         CoUninitialize();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FakeRegistry.h"
+#include "FakeRestartManager.h"
 #include "FakeTaskScheduler.h"
 #include "FakeUserContext.h"
-#include "FakeRestartManager.h"
 #include "core/WindowsSystem.h"
 
 #include <cstdint>
@@ -294,7 +294,7 @@ private:
     bool Locked(const std::u16string& path) const;
     std::set<std::u16string> lockedFiles_;
 
-    WindowsSystem os_{*this, *this,    *this, *this, taskScheduler,
+    WindowsSystem os_{*this, *this,    *this, *this,         taskScheduler,
                       users, registry, *this, restartManager};
 };
 
