@@ -33,7 +33,7 @@ QPushButton* makeButton(const QString& name, const QString& text, QWidget* paren
 } // namespace
 
 MessageDlg::MessageDlg(QWidget* host) : QWidget(host), host_(host) {
-    setObjectName(QStringLiteral("MessageDlg"));
+    setObjectName(QStringLiteral("ISMessageDlg"));
     hide();
     wait_ = new WaitOverlay(host);
 
