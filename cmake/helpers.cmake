@@ -7,8 +7,10 @@ set(OMBRIX_WIN32_BIN_DIR "${CMAKE_SOURCE_DIR}/build-win32/bin"
 
 # add_wine_test(NAME CASES_DIR): ctest tests that play every case folder under CASES_DIR (a
 # folder with an "expect" file) against the real uninstaller under Wine, with ombrix-case. The
-# cases are split into groups (NAME-1, NAME-2, ...), each in a Wine session and prefix of its
-# own, so that ctest runs them side by side.
+# cases are split into groups (NAME-1, NAME-2, ...), each in a Wine session of its own, so that
+# ctest runs them side by side. NAME-prefix prepares the Wine prefix they all copy each case's from
+# (over a gigabyte: one for all groups, not one each) and NAME-prefix-end removes it when they are
+# done; ctest runs both with any group it is asked for.
 set(OMBRIX_CASES_PER_TEST 6 CACHE STRING "Uninstaller cases played by one ctest test")
 function(add_wine_test name cases_dir)
     file(GLOB case_files CONFIGURE_DEPENDS "${cases_dir}/*/expect")
@@ -22,6 +24,14 @@ function(add_wine_test name cases_dir)
         message(WARNING "add_wine_test(${name}): no cases under ${cases_dir}")
         return()
     endif()
+    set(prefix ${CMAKE_BINARY_DIR}/wine-prefix-${name})
+    add_test(NAME ${name}-prefix
+             COMMAND $<TARGET_FILE:ombrix-case> --exe ${OMBRIX_WIN32_BIN_DIR}/OmbrixUninstall.exe
+                     --prefix ${prefix} --prepare)
+    add_test(NAME ${name}-prefix-end COMMAND ${CMAKE_COMMAND} -E rm -rf ${prefix})
+    set_tests_properties(${name}-prefix PROPERTIES TIMEOUT 600 LABELS wine
+                         FIXTURES_SETUP ${name}-prefix)
+    set_tests_properties(${name}-prefix-end PROPERTIES LABELS wine FIXTURES_CLEANUP ${name}-prefix)
     list(LENGTH case_dirs count)
     set(group 0)
     set(start 0)
@@ -30,8 +40,9 @@ function(add_wine_test name cases_dir)
         list(SUBLIST case_dirs ${start} ${OMBRIX_CASES_PER_TEST} group_dirs)
         add_test(NAME ${name}-${group}
                  COMMAND $<TARGET_FILE:ombrix-case> --exe ${OMBRIX_WIN32_BIN_DIR}/OmbrixUninstall.exe
-                         --shots ${CMAKE_BINARY_DIR}/wine-shots ${group_dirs})
-        set_tests_properties(${name}-${group} PROPERTIES TIMEOUT 900 LABELS wine)
+                         --prefix ${prefix} --shots ${CMAKE_BINARY_DIR}/wine-shots ${group_dirs})
+        set_tests_properties(${name}-${group} PROPERTIES TIMEOUT 900 LABELS wine
+                             FIXTURES_REQUIRED ${name}-prefix)
         math(EXPR start "${start} + ${OMBRIX_CASES_PER_TEST}")
     endwhile()
 endfunction()

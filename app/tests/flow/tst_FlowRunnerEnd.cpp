@@ -134,10 +134,12 @@ private slots:
                       dir.filePath(QStringLiteral("endless.flow"))});
         QVERIFY2(runner.waitForStarted(), qPrintable(runner.errorString()));
         QByteArray output;
+        // On two busy cores the runner's server and daemons take up to two minutes to start.
         // A failing QTRY waits twice as long again before it reports: both stay inside the
-        // five minutes a test function has, so a runner that never gets ready shows its output.
+        // function's time (QTEST_FUNCTION_TIMEOUT), so a runner that never gets ready shows its
+        // output.
         QTRY_VERIFY2_WITH_TIMEOUT((output += runner.readAll()).contains("PASS ready"),
-                                  output.constData(), 80000);
+                                  output.constData(), 200000);
 
         const QList<Process> started = descendantsOf(runner.processId());
         const EndLeftovers leftovers{started};

@@ -52,6 +52,52 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Wine's own programs and libraries in the system folders: over a gigabyte of every prefix, the
+// same in every copy, never written in place by Wine or by a case.
+bool IsSharedSystemBinary(const fs::path& relative) {
+    const std::string path = Lower(relative.generic_string());
+    if (!path.starts_with("drive_c/windows/system32/") &&
+        !path.starts_with("drive_c/windows/syswow64/"))
+        return false;
+    const std::string extension = Lower(relative.extension().string());
+    for (const char* binary : {".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".ax",
+                               ".tlb", ".ds", ".vxd", ".msstyles", ".com"})
+        if (extension == binary)
+            return true;
+    return false;
+}
+
+// A fresh copy of the prepared prefix for one case: Wine's own binaries in the system folders
+// are hard links to the prepared prefix's (a case that deletes or replaces one removes the link
+// only), everything else is copied, so the registry, the settings files and the case's folders
+// are its own. About 150 MB a case instead of 1.3 GB.
+bool CopyPrefix(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::create_directories(to, error);
+    if (error)
+        return false;
+    for (auto it = fs::recursive_directory_iterator(from, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path relative = it->path().lexically_relative(from);
+        const fs::path target = to / relative;
+        const fs::file_status status = it->symlink_status(error);
+        if (error)
+            return false;
+        if (fs::is_symlink(status)) {
+            fs::copy_symlink(it->path(), target, error);
+        } else if (fs::is_directory(status)) {
+            fs::create_directory(target, it->path(), error);
+        } else if (IsSharedSystemBinary(relative)) {
+            fs::create_hard_link(it->path(), target, error);
+        } else {
+            fs::copy_file(it->path(), target, error);
+        }
+        if (error)
+            return false;
+    }
+    return !error;
+}
+
 std::string WithoutCr(const std::string& text) {
     std::string out;
     for (char c : text)
@@ -226,10 +272,8 @@ private:
 
     void MakePrefix() {
         fs::create_directories(work_ + "/home");
-        const RunResult copy = RunProgram({"cp", "-a", settings_.basePrefix, work_ + "/prefix"},
-                                          session_.Environment(), 300s);
-        if (!copy.finished || copy.exitCode != 0)
-            Fail("setup", 0, "a fresh copy of the prepared prefix", "cp failed");
+        if (!CopyPrefix(settings_.basePrefix, work_ + "/prefix"))
+            Fail("setup", 0, "a fresh copy of the prepared prefix", "the copy failed");
         if (!session_.StartServer())
             Fail("setup", 0, "a running wineserver", "wineserver -p failed");
     }
@@ -239,6 +283,9 @@ private:
         const fs::path target = session_.LinuxPath(windowsPath);
         std::error_code error;
         fs::create_directories(target.parent_path(), error);
+        // The copy shares Wine's own programs with the prepared prefix: a file written over one
+        // of them gets an inode of its own first.
+        fs::remove(target, error);
         if (!WriteWholeFile(target, bytes))
             Fail("setup", line.number, "to write " + windowsPath,
                  "cannot write " + target.string());

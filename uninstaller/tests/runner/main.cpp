@@ -1,13 +1,16 @@
 // ombrix-case: plays case folders against the real uninstaller under Wine.
 //
 //   ombrix-case --exe PATH/TO/OmbrixUninstall.exe [--prefix DIR] [--shots DIR] CASE_DIR...
+//   ombrix-case --exe PATH/TO/OmbrixUninstall.exe --prefix DIR --prepare
 //
 // One line per case, "PASS name" or "FAIL name: <file>:<line>: <expected>; <there>", then
 // "N passed, M failed". Exit code 0 only when every case passed.
 //
 // The prepared prefix (wineboot --init, fonts, font links) is made once per run in a temporary
-// folder, or in DIR with --prefix, where a prefix prepared by an earlier run is used again. Each
-// case works on a fresh copy of it with a throwaway HOME and its own wineserver. The Windows
+// folder, or in DIR with --prefix, where a prefix prepared by an earlier run is used again.
+// --prepare makes DIR afresh and plays nothing: runners started side by side with that --prefix
+// then only read it (ctest prepares one for all the case groups, a prefix is over a gigabyte).
+// Each case works on a fresh copy of it with a throwaway HOME and its own wineserver. The Windows
 // helper programs (ombrix-press.exe ...) are taken from the uninstaller's folder.
 //
 // Where the case format leaves it open:
@@ -47,7 +50,8 @@ constexpr char kReadyMark[] = ".ombrix-case-prefix";
 
 int Usage() {
     std::cerr << "usage: ombrix-case --exe PATH/TO/OmbrixUninstall.exe [--prefix DIR] "
-                 "[--shots DIR] CASE_DIR...\n";
+                 "[--shots DIR] CASE_DIR...\n"
+                 "       ombrix-case --exe PATH/TO/OmbrixUninstall.exe --prefix DIR --prepare\n";
     return 2;
 }
 
@@ -98,9 +102,17 @@ bool ParseFolders(const std::string& line, std::map<std::string, std::string>& f
 
 // wineboot --init, the fonts and the CJK font link, then the folders the uninstaller will find.
 bool PreparePrefix(const std::string& prefix, const std::string& home, RunnerSettings& settings) {
+    // The mark holds the probe's answer of the folders: a prefix used again is only read, so that
+    // runners side by side can share it.
+    const std::string mark = (fs::path(prefix) / kReadyMark).string();
+    if (std::string folders; ReadWholeFile(mark, folders) && !folders.empty()) {
+        folders.pop_back();
+        if (ParseFolders(folders, settings.folders))
+            return true;
+    }
     fs::create_directories(home);
     WineSession session(prefix, home, settings.display);
-    const bool reuse = fs::exists(fs::path(prefix) / kReadyMark);
+    const bool reuse = fs::exists(mark);
     if (!reuse) {
         Subprocess::Environment env = session.Environment();
         env["WINEARCH"] = "win64";
@@ -138,7 +150,7 @@ bool PreparePrefix(const std::string& prefix, const std::string& home, RunnerSet
         std::cerr << "ombrix-case: the probe helper did not run in the prepared prefix\n";
         return false;
     }
-    return reuse || WriteWholeFile((fs::path(prefix) / kReadyMark).string(), "ready\n");
+    return WriteWholeFile(mark, answers.back() + "\n");
 }
 
 } // namespace
@@ -146,6 +158,7 @@ bool PreparePrefix(const std::string& prefix, const std::string& home, RunnerSet
 int main(int argc, char** argv) {
     RunnerSettings settings;
     std::string prefixDir;
+    bool prepareOnly = false;
     std::vector<std::string> cases;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -154,13 +167,16 @@ int main(int argc, char** argv) {
             (arg == "--exe"      ? settings.exe
              : arg == "--prefix" ? prefixDir
                                  : settings.shotsDir) = value;
+        } else if (arg == "--prepare") {
+            prepareOnly = true;
         } else if (arg.starts_with("--")) {
             return Usage();
         } else {
             cases.push_back(arg);
         }
     }
-    if (settings.exe.empty() || cases.empty())
+    if (settings.exe.empty() ||
+        (prepareOnly ? prefixDir.empty() || !cases.empty() : cases.empty()))
         return Usage();
     InstallStopHandlers();
     std::error_code error;
@@ -193,9 +209,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         settings.display = xvfb.Display();
+        if (prepareOnly)
+            fs::remove_all(settings.basePrefix, error);
         if (!PreparePrefix(settings.basePrefix, settings.workDir + "/base-home", settings)) {
             fs::remove_all(settings.workDir, error);
             return 2;
+        }
+        if (prepareOnly) {
+            fs::remove_all(settings.workDir, error);
+            std::cout << "prepared " << settings.basePrefix << "\n";
+            return 0;
         }
         const CaseRunner runner(settings);
         int index = 0;
