@@ -7,7 +7,8 @@
 // figure:
 //   samples, idle-answer-ms (median of 20 before the press), answer-max-ms, answer-p99-ms,
 //   repaint-max-ms, move-max-ms, watched-ms, bar-positions (distinct), bar-backward,
-//   bar-still-max-ms (longest time the bar did not move between its first and its last move)
+//   bar-first-move-ms (from the press to the bar's first move), bar-still-max-ms (longest time
+//   the bar did not move between its first and its last move)
 #include "HelperIo.h"
 #include "win32/ControlIds.h"
 
@@ -147,6 +148,10 @@ int wmain(int argc, wchar_t** argv) {
         answers.push_back(answer);
         const double repaint = Repaint(window);
         const double move = Move(window);
+        // Hidden meanwhile (the completion window takes over): that time is the hiding's, which
+        // without a window manager can take the X11 driver seconds, not the window thread's.
+        if (!IsWindowVisible(window))
+            break;
         repaintMax = std::max(repaintMax, repaint);
         moveMax = std::max(moveMax, move);
         if (verbose)
@@ -159,7 +164,11 @@ int wmain(int argc, wchar_t** argv) {
             DWORD_PTR position = 0;
             SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &position);
             const int now = static_cast<int>(position);
-            if (now != lastPosition) {
+            if (lastPosition < 0) {
+                // Where the bar starts is no move of it.
+                positions.push_back(now);
+                lastPosition = now;
+            } else if (now != lastPosition) {
                 if (now < lastPosition)
                     ++backward;
                 const double at = NowMs();
@@ -189,6 +198,7 @@ int wmain(int argc, wchar_t** argv) {
     Print(L"watched-ms", NowMs() - start);
     Print(L"bar-positions", static_cast<double>(positions.size()));
     Print(L"bar-backward", backward);
+    Print(L"bar-first-move-ms", firstMove < 0 ? -1 : firstMove - start);
     Print(L"bar-still-max-ms", stillMax);
     return 0;
 }
