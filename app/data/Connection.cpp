@@ -1,26 +1,73 @@
 #include "Connection.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTime>
 #include <atomic>
+#include <cmath>
+#include <mysql.h>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
 
 namespace {
 
 std::atomic<int> connectionCounter{0};
 
-// The statement every session starts with: a stuck schedule lock is reported within seconds
-// (native error 1205) instead of after the server's default 50 s. It stays below the read
-// timeout, so the server answers before the client gives up on it.
-const QString lockWaitStatement = QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2");
+// The only character set this connection escapes for: in it no byte of a multi-byte character
+// can be taken for a quote or a backslash.
+constexpr const char* sessionCharset = "utf8mb4";
 
 // Strict mode whatever the server's default: a text too long for its column or a date that is
 // no date is refused with an error instead of being cut or zeroed, for every table engine.
-const QString strictStatement =
-    QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
+const QString strictMode =
+    QStringLiteral("SESSION sql_mode=CONCAT_WS(',',NULLIF(@@SESSION.sql_mode,''),"
                    "'STRICT_ALL_TABLES')");
 
 DbError errorOf(const QSqlError& e) {
     return DbError{e.nativeErrorCode().toInt(), e.text()};
+}
+
+DbError sessionLost() {
+    return DbError{2006, QStringLiteral("the server closed the session inside the transaction")};
+}
+
+MYSQL* mysqlOf(const QSqlDatabase& db) {
+    if (!db.isOpen() || db.driver() == nullptr) {
+        return nullptr;
+    }
+    // The driver hands out its MYSQL* (named after the struct behind the typedef).
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() ||
+        (qstrcmp(v.typeName(), "MYSQL*") != 0 && qstrcmp(v.typeName(), "st_mysql*") != 0)) {
+        return nullptr;
+    }
+    return *static_cast<MYSQL* const*>(v.constData());
+}
+
+// A value of a kind whose null form means SQL NULL (a null text, bytes, date or time).
+bool isNullValue(const QVariant& v) {
+    if (v.isNull()) {
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isNull();
+    case QMetaType::QByteArray:
+        return v.toByteArray().isNull();
+    case QMetaType::QDate:
+        return v.toDate().isNull();
+    case QMetaType::QTime:
+        return v.toTime().isNull();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isNull();
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -48,7 +95,6 @@ Connection::Connection(ConnectionSettings settings) : settings_(std::move(settin
 
 Connection::~Connection() {
     disconnect();
-    releasePrepared();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
 }
@@ -70,8 +116,38 @@ bool Connection::setSessionInit(const QStringList& statements) {
     return runSessionInit();
 }
 
+void* Connection::handle() const {
+    return mysqlOf(db_);
+}
+
 bool Connection::runSessionInit() {
-    QStringList all{QStringLiteral("SET NAMES utf8mb4"), lockWaitStatement, strictStatement};
+    MYSQL* mysql = mysqlOf(db_);
+    if (mysql == nullptr) {
+        error_ = DbError{0, QStringLiteral("no client handle for the session")};
+        return false;
+    }
+    // The driver asks for utf8mb4 itself; a session that ended up in another character set is
+    // moved to it by the client library, which then escapes for it too, or not used at all.
+    if (qstrcmp(mysql_character_set_name(mysql), sessionCharset) != 0 &&
+        mysql_set_character_set(mysql, sessionCharset) != 0) {
+        error_ = DbError{static_cast<int>(mysql_errno(mysql)),
+                         QStringLiteral("the session cannot use utf8mb4: ") +
+                             QString::fromUtf8(mysql_error(mysql))};
+        return false;
+    }
+    if (qstrcmp(mysql_character_set_name(mysql), sessionCharset) != 0) {
+        error_ = DbError{0, QStringLiteral("the session is not in utf8mb4")};
+        return false;
+    }
+    // One round trip for the session's limits: a stuck schedule lock is reported after the
+    // lock wait (native error 1205) instead of the server's default 50 s, and a session that
+    // stops talking inside a transaction (a phone that lost its network) is closed by the
+    // server after the idle limit, which rolls it back and frees the lock.
+    QStringList all{QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1,"
+                                   "SESSION idle_transaction_timeout=%2,%3")
+                        .arg(settings_.lockWaitSeconds)
+                        .arg(settings_.idleTransactionSeconds)
+                        .arg(strictMode)};
     all += settings_.sessionInit;
     for (const QString& statement : all) {
         QSqlQuery q(db_);
@@ -89,6 +165,7 @@ bool Connection::connect() {
         return true;
     }
     inTransaction_ = false;
+    transactionLost_ = false;
     QString host = settings_.host;
     int port = settings_.port;
     tunnel_.reset();
@@ -139,54 +216,13 @@ bool Connection::connect() {
     return true;
 }
 
-void Connection::releasePrepared() {
-    prepared_.clear();
-}
-
-Connection::Prepared Connection::prepared(const QString& statement,
-                                          const QVector<int>& signature) {
-    StatementKey key{statement, signature};
-    if (const auto it = prepared_.find(key); it != prepared_.end()) {
-        it->lastUse = ++uses_;
-        return {it->query.get(), true, {}};
-    }
-    auto fresh = std::make_shared<QSqlQuery>(db_);
-    fresh->setForwardOnly(true);
-    if (!fresh->prepare(statement)) {
-        return {nullptr, false, errorOf(fresh->lastError())};
-    }
-    if (static_cast<std::size_t>(prepared_.size()) >= MaxPrepared) {
-        dropOldestPrepared();
-    }
-    QSqlQuery* query = fresh.get();
-    prepared_.insert(key, KeptStatement{std::move(fresh), ++uses_});
-    return {query, false, {}};
-}
-
-void Connection::dropOldestPrepared() {
-    StatementKey oldest;
-    quint64 oldestUse = ~quint64(0);
-    for (auto it = prepared_.cbegin(); it != prepared_.cend(); ++it) {
-        if (it.value().lastUse < oldestUse) {
-            oldestUse = it.value().lastUse;
-            oldest = it.key();
-        }
-    }
-    prepared_.remove(oldest);
-}
-
-void Connection::forgetPrepared(const QString& statement, const QVector<int>& signature) {
-    prepared_.remove(StatementKey{statement, signature});
-}
-
 void Connection::disconnect() {
-    inTransaction_ = false;
+    if (inTransaction_) {
+        transactionLost_ = true;
+    }
     if (db_.isOpen()) {
         db_.close();
     }
-    // After the close: the server drops a session's statements itself, and a dead session is
-    // not written to again.
-    releasePrepared();
     tunnel_.reset();
 }
 
@@ -194,16 +230,45 @@ bool Connection::isConnected() const {
     return db_.isOpen();
 }
 
+bool Connection::peerClosed() const {
+#ifdef Q_OS_UNIX
+    MYSQL* mysql = mysqlOf(db_);
+    if (mysql == nullptr) {
+        return true;
+    }
+    const int fd = static_cast<int>(mysql_get_socket(mysql));
+    if (fd < 0) {
+        return true;
+    }
+    // Between statements the server sends nothing: anything to read is its last word.
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && p.revents != 0;
+#else
+    return false;
+#endif
+}
+
 bool Connection::ensureConnected() {
+    if (transactionLost_) {
+        error_ = sessionLost();
+        return false;
+    }
+    if (db_.isOpen() && peerClosed()) {
+        disconnect();
+        if (transactionLost_) {
+            error_ = sessionLost();
+            return false;
+        }
+    }
     return db_.isOpen() || connect();
 }
 
 bool Connection::startTransaction() {
-    if (!ensureConnected()) {
-        return false;
-    }
     if (inTransaction_) {
         error_ = DbError{0, QStringLiteral("a transaction is already open")};
+        return false;
+    }
+    if (!ensureConnected()) {
         return false;
     }
     if (!db_.transaction()) {
@@ -216,15 +281,19 @@ bool Connection::startTransaction() {
 }
 
 bool Connection::commit() {
-    if (!inTransaction_ || !db_.isOpen()) {
+    const bool open = inTransaction_ && !transactionLost_ && db_.isOpen();
+    inTransaction_ = false;
+    transactionLost_ = false;
+    if (!open) {
         // The server rolled the work back when the connection dropped.
         error_ = DbError{0, QStringLiteral("no open transaction to commit")};
-        inTransaction_ = false;
         return false;
     }
-    inTransaction_ = false;
     if (!db_.commit()) {
-        noteFailure(errorOf(db_.lastError()));
+        // Whatever the answer was, the session is closed: the server rolls back what it still
+        // holds and frees the lock.
+        error_ = errorOf(db_.lastError());
+        disconnect();
         return false;
     }
     error_ = {};
@@ -232,10 +301,12 @@ bool Connection::commit() {
 }
 
 void Connection::rollback() {
-    const bool wasOpen = inTransaction_;
+    const bool open = inTransaction_ && !transactionLost_ && db_.isOpen();
     inTransaction_ = false;
-    if (wasOpen && db_.isOpen() && !db_.rollback()) {
-        noteFailure(errorOf(db_.lastError()));
+    transactionLost_ = false;
+    if (open && !db_.rollback()) {
+        error_ = errorOf(db_.lastError());
+        disconnect();
     }
 }
 
@@ -243,5 +314,72 @@ void Connection::noteFailure(const DbError& error) {
     error_ = error;
     if (isServerGone(error.nativeCode)) {
         disconnect();
+    }
+}
+
+std::optional<QString> Connection::literal(const QVariant& value, DbError& error) {
+    if (isNullValue(value)) {
+        return QStringLiteral("NULL");
+    }
+    MYSQL* mysql = mysqlOf(db_);
+    if (mysql == nullptr) {
+        error = DbError{2006, QStringLiteral("no session to write a value for")};
+        return std::nullopt;
+    }
+    const auto quoted = [&](const QString& text) -> std::optional<QString> {
+        const QByteArray raw = text.toUtf8();
+        QByteArray escaped(2 * raw.size() + 1, Qt::Uninitialized);
+        const unsigned long length = mysql_real_escape_string(
+            mysql, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
+        if (length == static_cast<unsigned long>(-1)) {
+            error = DbError{0, QStringLiteral("the client library could not escape a text")};
+            return std::nullopt;
+        }
+        return QLatin1Char('\'') +
+               QString::fromUtf8(escaped.constData(), static_cast<qsizetype>(length)) +
+               QLatin1Char('\'');
+    };
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d)) {
+            error = DbError{0, QStringLiteral("a number that is not finite cannot be sent")};
+            return std::nullopt;
+        }
+        // Written as a floating-point literal, so the server reads it as the same double.
+        return QString::number(d, 'e', 17);
+    }
+    case QMetaType::QString:
+        return quoted(value.toString());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+    }
+    case QMetaType::QDate:
+        return quoted(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QTime:
+        return quoted(value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    case QMetaType::QDateTime:
+        return quoted(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    default:
+        error = DbError{0, QStringLiteral("a value of type %1 cannot be sent")
+                               .arg(QString::fromLatin1(value.typeName()))};
+        return std::nullopt;
     }
 }

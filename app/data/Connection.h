@@ -4,26 +4,31 @@
 #include "DbError.h"
 #include "TlsTunnel.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QVector>
+#include <QVariant>
 #include <memory>
-
-class QSqlQuery;
+#include <optional>
 
 // Native error codes that mean the connection is dead (server gone, lost, unreachable, killed):
 // the connection is dropped and the next call connects again.
 [[nodiscard]] bool isServerGone(int nativeCode);
 
 // The one server connection of the app (`ConexaoServidor`). Statements commit on their own unless
-// a transaction was started. Opening a query while disconnected connects first; after the server
-// went away (2006/2013) the next call reconnects once. Connect and read timeouts make a hung
-// server fail a call within seconds instead of blocking the GUI.
+// a transaction was started. Opening a query while disconnected connects first, and so does the
+// first call after the server closed an idle session (restart, idle limit): that is seen on the
+// socket without asking the server. Connect and read timeouts make a hung server fail a call
+// within seconds instead of blocking the GUI.
 //
-// The session's prepared statements are kept here, by statement text and the type and nullness
-// of every bound value, until the session closes (disconnect, reconnect, another database).
+// Every statement goes to the server as one text with its values written in as SQL literals by
+// the client library's own escaping for this session's character set (utf8mb4, checked at every
+// connect): one round trip a statement, where a server-side prepared statement costs a reset and
+// an execute (two) each time it runs.
+//
+// A transaction is never carried over to a new session: when the server dropped the session
+// inside one, the calls fail until the transaction is ended (commit or roll back), and a commit
+// or roll back that fails closes the session, so the server rolls back and frees its locks.
 class Connection {
 public:
     explicit Connection(ConnectionSettings settings);
@@ -50,7 +55,8 @@ public:
 
     const DbError& lastError() const { return error_; }
 
-    // Used by Query: the live database handle, connecting first when needed.
+    // Used by Query: a live session, connecting first when there is none or the server has
+    // closed the idle one (never inside a transaction: that fails instead).
     [[nodiscard]] bool ensureConnected();
     // The database handle itself (plain statements of tests and tools).
     QSqlDatabase& database() { return db_; }
@@ -58,38 +64,19 @@ public:
     // next call connects again.
     void noteFailure(const DbError& error);
 
-    // A positional statement prepared on this session for values of the given types and
-    // nullness (one number a value, as the caller computes them): the one kept from an earlier
-    // call, or prepared now on a connected session.
-    struct Prepared {
-        QSqlQuery* query = nullptr; // null when the prepare failed
-        bool reused = false;        // kept from an earlier call
-        DbError error;              // why the prepare failed
-    };
-    [[nodiscard]] Prepared prepared(const QString& statement, const QVector<int>& signature);
-    // Drops a kept statement (it failed: its next run prepares afresh).
-    void forgetPrepared(const QString& statement, const QVector<int>& signature);
-
-    // Statements kept at most; the one used longest ago goes first. The app has a few dozen.
-    static constexpr std::size_t MaxPrepared = 128;
+    // A bound value as an SQL literal of this session: NULL, a number, a quoted text escaped by
+    // the client library for the session's character set, a hexadecimal literal for bytes, a
+    // quoted date or time. Nothing (and `error`) for a value of another kind, a number that is
+    // not finite, or no session.
+    [[nodiscard]] std::optional<QString> literal(const QVariant& value, DbError& error);
 
 private:
-    struct StatementKey {
-        QString statement;
-        QVector<int> signature;
-        bool operator==(const StatementKey& other) const = default;
-        friend size_t qHash(const StatementKey& key, size_t seed = 0) {
-            return qHashMulti(seed, key.statement, key.signature);
-        }
-    };
-    struct KeptStatement {
-        std::shared_ptr<QSqlQuery> query;
-        quint64 lastUse = 0;
-    };
-
-    void releasePrepared();
-    void dropOldestPrepared();
     [[nodiscard]] bool runSessionInit();
+    // The session's client handle (MYSQL*), null when not connected.
+    void* handle() const;
+    // The server closed the session or sent something unasked (an idle-limit notice): seen on
+    // the socket without a round trip.
+    bool peerClosed() const;
 
     ConnectionSettings settings_;
     QString connectionName_;
@@ -97,7 +84,7 @@ private:
     // The TLS leg of the session, while one is open to a server reached over TLS.
     std::unique_ptr<TlsTunnel> tunnel_;
     bool inTransaction_ = false;
+    // The server dropped the session inside the transaction: calls fail until it is ended.
+    bool transactionLost_ = false;
     DbError error_;
-    QHash<StatementKey, KeptStatement> prepared_;
-    quint64 uses_ = 0;
 };

@@ -18,8 +18,14 @@ struct ConnectionSettings {
     // itself too.
     QString caFile;
     int connectTimeoutSeconds = 4;
+    // Above the lock wait: the client waits for the server's answer to a lock it queues for.
     int readTimeoutSeconds = 4;
     int writeTimeoutSeconds = 4;
+    // How long a booking waits behind the others for the schedule lock before it is refused.
+    int lockWaitSeconds = 2;
+    // How long the server keeps a session that went silent inside a transaction (and the
+    // schedule lock it holds) before it closes it.
+    int idleTransactionSeconds = 5;
     // Statements run on the connection right after every connect (also after a reconnect), e.g.
     // the session's lock wait; tests add "SET timestamp = ..." here to stand the server clock
     // still.

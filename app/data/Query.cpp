@@ -3,7 +3,6 @@
 #include "Connection.h"
 #include "StatementText.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,17 +20,8 @@ DbError errorOf(const QSqlError& e) {
 } // namespace
 
 Query::Query(Connection& connection, QString name, QString statement)
-    : connection_(connection), name_(std::move(name)), statement_(std::move(statement)) {
-    parseStatement();
-}
-
-void Query::parseStatement() {
-    // Our own rewrite of the named parameters to positional ones: every occurrence of a name is
-    // bound with that name's value, whatever the driver does with repeated names.
-    StatementText parsed = StatementText::parse(statement_);
-    positional_ = std::move(parsed.positional);
-    occurrences_ = std::move(parsed.occurrences);
-}
+    : connection_(connection), name_(std::move(name)), statement_(std::move(statement)),
+      parsed_(StatementText::parse(statement_)) {}
 
 void Query::setStatement(const QString& statement) {
     close();
@@ -40,7 +30,7 @@ void Query::setStatement(const QString& statement) {
         return;
     }
     statement_ = statement;
-    parseStatement();
+    parsed_ = StatementText::parse(statement_);
 }
 
 void Query::close() {
@@ -158,45 +148,29 @@ QByteArray Query::blob(const QString& column) const {
 }
 
 QStringList Query::parameterNames() const {
-    return StatementText::parse(statement_).uniqueNames();
+    return parsed_.uniqueNames();
 }
 
 namespace {
 
-// Reset: the statement kept from an earlier open could not be reset, so the run never reached the
-// server (the driver resets a prepared statement before every execution).
-enum class Stage { Prepare, Reset, Execute, Fetch };
+// Bind: a value could not be written as a literal, so nothing was sent.
+enum class Stage { Bind, Execute, Fetch };
 
 struct Attempt {
     bool ok = false;
-    Stage stage = Stage::Prepare;
+    Stage stage = Stage::Bind;
     DbError error;
 };
 
-// The type and nullness of a bound value, as the prepared statement was bound with.
-int signatureOf(const QVariant& value) {
-    return value.typeId() * 2 + (value.isNull() ? 1 : 0);
-}
-
-// The driver's own words for a reset that failed, behind its "QMYSQL: " prefix.
-bool resetFailed(const QSqlError& e) {
-    static const QString text =
-        QCoreApplication::translate("QMYSQLResult", "Unable to reset statement");
-    return e.driverText().endsWith(text);
-}
-
 } // namespace
 
-QVector<QVariant> Query::boundValues(QVector<int>& signature) const {
+QVector<QVariant> Query::boundValues() const {
     QVector<QVariant> values;
-    values.reserve(occurrences_.size());
-    signature.clear();
-    signature.reserve(occurrences_.size());
-    for (const QString& param : occurrences_) {
+    values.reserve(parsed_.occurrences.size());
+    for (const QString& param : parsed_.occurrences) {
         const auto it = params_.constFind(param);
         values.append(it == params_.constEnd() ? QVariant(QMetaType::fromType<QString>())
                                                : it.value());
-        signature.append(signatureOf(values.constLast()));
     }
     return values;
 }
@@ -211,25 +185,25 @@ bool Query::run(Result result) {
         error_ = connection_.lastError();
         return false;
     }
-    QVector<int> signature;
-    const QVector<QVariant> values = boundValues(signature);
+    const QVector<QVariant> values = boundValues();
 
     const auto attempt = [&]() -> Attempt {
-        // Values of other types than at the prepare (a NULL where a number was) can fail on a
-        // statement prepared for those, so only the very same binding reuses it.
-        const Connection::Prepared prepared = connection_.prepared(positional_, signature);
-        if (prepared.query == nullptr) {
-            return {false, Stage::Prepare, prepared.error};
+        // The literals belong to the session they are written for (its character set and
+        // escaping mode), so they are written again for a new one.
+        QStringList literals;
+        literals.reserve(values.size());
+        for (const QVariant& value : values) {
+            DbError why;
+            std::optional<QString> literal = connection_.literal(value, why);
+            if (!literal) {
+                return {false, Stage::Bind, why};
+            }
+            literals.append(std::move(*literal));
         }
-        const bool reuse = prepared.reused;
-        QSqlQuery& q = *prepared.query;
-        for (int i = 0; i < values.size(); ++i) {
-            q.bindValue(i, values[i]);
-        }
-        if (!q.exec()) {
-            const Stage stage =
-                reuse && resetFailed(q.lastError()) ? Stage::Reset : Stage::Execute;
-            return {false, stage, errorOf(q.lastError())};
+        QSqlQuery q(connection_.database());
+        q.setForwardOnly(true);
+        if (!q.exec(parsed_.withLiterals(literals))) {
+            return {false, Stage::Execute, errorOf(q.lastError())};
         }
         rowsAffected_ = q.numRowsAffected();
         lastInsertId_ = q.lastInsertId();
@@ -258,14 +232,12 @@ bool Query::run(Result result) {
     QElapsedTimer clock;
     clock.start();
     Attempt outcome = attempt();
-    // A connection that died while the app was idle (server restarted) fails at once: the
-    // statement never reached a server, so it is sent once more on a fresh connection. A silent
-    // server uses up the read timeout instead and is reported, not waited on twice.
-    const bool neverReachedServer = outcome.stage == Stage::Prepare ||
-                                    outcome.stage == Stage::Reset ||
-                                    outcome.error.nativeCode == 2006;
+    // A connection that died unnoticed while the app was idle fails at once with "server has
+    // gone away" (the statement could not be sent): it is sent once more on a fresh connection.
+    // A silent server uses up the read timeout instead and is reported, not waited on twice;
+    // a lost answer (2013) may have been a write that was done, so it is never sent again.
     if (!outcome.ok && wasConnected && !connection_.inTransaction() &&
-        isServerGone(outcome.error.nativeCode) && neverReachedServer &&
+        outcome.stage == Stage::Execute && outcome.error.nativeCode == 2006 &&
         clock.elapsed() < quickFailureMs) {
         connection_.disconnect();
         close();
@@ -277,8 +249,6 @@ bool Query::run(Result result) {
     }
     if (!outcome.ok) {
         error_ = outcome.error;
-        // A statement that failed is never run again: the next open prepares afresh.
-        connection_.forgetPrepared(positional_, signature);
         connection_.noteFailure(error_);
         close();
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "StatementText.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -14,12 +15,11 @@ class Connection;
 
 // A named query of the data module: a statement with named ":PARAMS", its parameter values and the
 // rows of its last open, held in memory with a current row. One name used several times in the
-// statement is one parameter. Every value is bound, so no value ever becomes statement text.
+// statement is one parameter.
 //
-// Statements are prepared through the connection, which keeps them for its session by text and
-// by the type and nullness of every bound value: a query that switches between statements, or
-// two queries with the same one, prepare each once. A failed statement is dropped, so its next
-// run prepares afresh.
+// Values are bound on the client: the connection writes each one into the statement as an SQL
+// literal through the client library's escaping for the session (Connection::literal), never
+// as text of the caller's making, and the statement goes to the server in one round trip.
 class Query {
 public:
     Query(Connection& connection, QString name, QString statement);
@@ -77,15 +77,13 @@ public:
 private:
     enum class Result { Rows, None };
     [[nodiscard]] bool run(Result result);
-    // The bound values of the occurrences in order, with their type-and-nullness signature.
-    QVector<QVariant> boundValues(QVector<int>& signature) const;
-    void parseStatement();
+    // The value bound to each occurrence, in order (NULL for a parameter never set).
+    QVector<QVariant> boundValues() const;
 
     Connection& connection_;
     QString name_;
     QString statement_;
-    QString positional_;      // statement_ with "?" for each parameter occurrence
-    QStringList occurrences_; // upper-cased parameter name of each "?"
+    StatementText parsed_;
     QHash<QString, QVariant> params_;
     QStringList columns_;
     QHash<QString, int> columnIndex_; // upper-cased name -> index

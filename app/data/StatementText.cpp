@@ -65,8 +65,7 @@ StatementText StatementText::parse(const QString& statement) {
             while (end < s.size() && isNameChar(s[end])) {
                 ++end;
             }
-            out.positional += s.mid(copied, i - copied);
-            out.positional += u'?';
+            out.pieces.append(s.mid(copied, i - copied));
             out.occurrences.append(s.mid(i + 1, end - i - 1).toUpper());
             copied = end;
             i = end;
@@ -74,7 +73,7 @@ StatementText StatementText::parse(const QString& statement) {
         }
         ++i;
     }
-    out.positional += s.mid(copied);
+    out.pieces.append(s.mid(copied));
     return out;
 }
 
@@ -86,4 +85,23 @@ QStringList StatementText::uniqueNames() const {
         }
     }
     return names;
+}
+
+QString StatementText::withLiterals(const QStringList& literals) const {
+    qsizetype size = 0;
+    for (const QString& piece : pieces) {
+        size += piece.size();
+    }
+    for (const QString& literal : literals) {
+        size += literal.size();
+    }
+    QString text;
+    text.reserve(size + occurrences.size());
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        text += pieces[i];
+        if (i < occurrences.size()) {
+            text += literals.isEmpty() ? QStringLiteral("?") : literals[i];
+        }
+    }
+    return text;
 }

@@ -168,8 +168,11 @@ void tst_BookingService::theLastPlayerLeavingKeepsTheRowAndTheNextAdditionReuses
 }
 
 void tst_BookingService::aHeldScheduleLockIsReportedWithinSeconds() {
-    // Another device holds the schedule lock and does not let go.
-    TDM holder(db_->settings());
+    // Another device holds the schedule lock and does not let go (within the server's idle
+    // limit, which would otherwise end its session during this test).
+    ConnectionSettings slow = db_->settings();
+    slow.idleTransactionSeconds = 120;
+    TDM holder(slow);
     QVERIFY(holder.ConexaoServidor.startTransaction());
     QVERIFY(holder.QueryBloqueio.open());
 

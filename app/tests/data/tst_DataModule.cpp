@@ -63,8 +63,10 @@ private slots:
                            " AND c=:DATAAUX /* :F */ AND d=:data_2"));
         QCOMPARE(s.occurrences, QStringList({"DATA", "DATA", "DATAAUX", "DATA_2"}));
         QCOMPARE(s.uniqueNames(), QStringList({"DATA", "DATAAUX", "DATA_2"}));
-        QVERIFY(s.positional.contains(QStringLiteral("a=? AND b=?")));
-        QVERIFY(s.positional.contains(QStringLiteral("':X'")));
+        const QString written = s.withLiterals({"1", "2", "3", "4"});
+        QVERIFY(written.contains(QStringLiteral("a=1 AND b=2")));
+        QVERIFY(written.contains(QStringLiteral("c=3 /* :F */ AND d=4")));
+        QVERIFY(written.startsWith(QStringLiteral("SELECT ':X', \"a:B\", `c:D`")));
     }
 
     void dayScheduleAppliesEveryRuleWithTheOneDate_data() {
@@ -235,100 +237,48 @@ private slots:
         QCOMPARE(q.integer(QStringLiteral("BN_POSICAO")), 1);
     }
 
-    void aPreparedStatementIsReusedOnlyForTheSameTypes() {
-        // A statement is run again only with values of the types and nullness it was prepared
-        // with: a NULL, a text or another integer type prepares afresh and still finds the right
-        // rows, and each of those stays prepared beside the others until the session closes.
-        // Prepares are counted by the server for this session: a connection of the test's own,
-        // so that statements kept by earlier tests do not count.
+    void everyStatementIsOneQuestionWhateverItsValues() {
+        // Values of any type, nullness and size are written into the statement: the server is
+        // asked once a statement and prepares nothing, and the rows are the right ones. Counted
+        // by the server for a session of the test's own.
         Connection c(club_.dm->ConexaoServidor.settings());
-        Query counter(c, QStringLiteral("counter"),
-                      QStringLiteral("SELECT VARIABLE_VALUE AS N FROM information_schema."
-                                     "SESSION_STATUS WHERE VARIABLE_NAME='COM_STMT_PREPARE'"));
-        const auto prepares = [&counter]() {
-            return counter.open() ? counter.int64(QStringLiteral("N")) : qint64(-1);
+        Query counters(c, QStringLiteral("counters"),
+                       QStringLiteral("SELECT SUM(IF(VARIABLE_NAME='QUESTIONS',VARIABLE_VALUE,0))"
+                                      " AS Q, SUM(IF(VARIABLE_NAME LIKE 'COM_STMT%',"
+                                      "VARIABLE_VALUE,0)) AS S FROM information_schema."
+                                      "SESSION_STATUS"));
+        const auto read = [&counters](qint64& questions, qint64& statements) {
+            QVERIFY(counters.open());
+            questions = counters.int64(QStringLiteral("Q"));
+            statements = counters.int64(QStringLiteral("S"));
         };
         Query q(c, QStringLiteral("ranking"), QueryCatalogue::posicaoRanking());
-        enum class Bind { Integer, Text, Null, Int32, SameTextAgain, Reconnect, Broken };
-        struct Step {
-            Bind bind;
-            int rows;
-            bool fresh;
-        };
-        const QVector<Step> steps = {
-            {Bind::Integer, 1, true},   {Bind::Integer, 1, false}, {Bind::Text, 1, true},
-            {Bind::Text, 1, false},     {Bind::Null, 0, true},     {Bind::Integer, 1, false},
-            {Bind::Int32, 1, true},     {Bind::Integer, 1, false}, {Bind::SameTextAgain, 1, false},
-            {Bind::Reconnect, 1, true}, {Bind::Broken, -1, true},  {Bind::Integer, 1, false},
-        };
-        (void)prepares(); // the counter's own prepare
-        for (int i = 0; i < steps.size(); ++i) {
-            const Step& step = steps[i];
-            if (step.bind == Bind::SameTextAgain) {
-                q.setStatement(QueryCatalogue::posicaoRanking());
+        const QList<QPair<QVariant, int>> runs = {{QVariant(qint64(1001)), 1},
+                                                  {QVariant(QStringLiteral("1001")), 1},
+                                                  {QVariant(QMetaType::fromType<qint64>()), 0},
+                                                  {QVariant(1001), 1},
+                                                  {QVariant(qint64(1001)), 1},
+                                                  {QVariant(QStringLiteral("x' OR '1'='1")), 0}};
+        qint64 questions = 0;
+        qint64 statements = 0;
+        read(questions, statements);
+        for (const auto& [value, rows] : runs) {
+            q.close();
+            q.setValue(QStringLiteral("CODASS"), value);
+            QVERIFY2(q.open(), qPrintable(q.lastError().text));
+            QCOMPARE(q.rowCount(), rows);
+            if (rows > 0) {
+                QCOMPARE(q.integer(QStringLiteral("BN_POSICAO")), 1);
             }
-            if (step.bind == Bind::Reconnect) {
-                c.disconnect();
-                (void)prepares(); // the counter prepares afresh on the new session too
-            }
-            if (step.bind == Bind::Broken) {
-                q.setStatement(QStringLiteral("SELECT BN_POSICAO FROM tb_nao_existe "
-                                              "WHERE BN_CODASS=:CODASS"));
-            }
-            switch (step.bind) {
-            case Bind::Text:
-                q.setText(QStringLiteral("CODASS"), QStringLiteral("1001"));
-                break;
-            case Bind::Null:
-                q.setNull(QStringLiteral("CODASS"));
-                break;
-            case Bind::Int32:
-                q.setValue(QStringLiteral("CODASS"), QVariant(1001));
-                break;
-            default:
-                q.setInteger(QStringLiteral("CODASS"), 1001);
-            }
-            const qint64 before = prepares();
-            const bool ok = q.open();
-            const qint64 after = prepares();
-            QVERIFY2(ok == (step.rows >= 0), qPrintable(QStringLiteral("step %1").arg(i)));
-            if (ok) {
-                QCOMPARE(q.rowCount(), step.rows);
-                if (step.rows > 0) {
-                    QCOMPARE(q.integer(QStringLiteral("BN_POSICAO")), 1);
-                }
-            }
-            QCOMPARE(after - before, step.fresh ? 1 : 0);
-            if (step.bind == Bind::Broken) {
-                q.setStatement(QueryCatalogue::posicaoRanking());
-            }
+            qint64 afterQuestions = 0;
+            qint64 afterStatements = 0;
+            read(afterQuestions, afterStatements);
+            // This statement and the counters' own.
+            QCOMPARE(afterQuestions - questions, 2);
+            QCOMPARE(afterStatements - statements, 0);
+            questions = afterQuestions;
+            statements = afterStatements;
         }
-    }
-
-    void theStatementUsedLongestAgoMakesRoomForANewOne() {
-        Connection c(club_.dm->ConexaoServidor.settings());
-        Query counter(c, QStringLiteral("counter"),
-                      QStringLiteral("SELECT VARIABLE_VALUE AS N FROM information_schema."
-                                     "SESSION_STATUS WHERE VARIABLE_NAME='COM_STMT_PREPARE'"));
-        const auto preparesOf = [&](Query& q) {
-            const qint64 before = counter.open() ? counter.int64(QStringLiteral("N")) : -1;
-            const bool ok = q.open();
-            const qint64 after = counter.open() ? counter.int64(QStringLiteral("N")) : -1;
-            return ok && before >= 0 ? after - before : qint64(-1);
-        };
-        // The counter's statement is used between any two others, so it is never the oldest.
-        std::vector<std::unique_ptr<Query>> queries;
-        for (std::size_t i = 0; i < Connection::MaxPrepared; ++i) {
-            queries.push_back(std::make_unique<Query>(c, QStringLiteral("q%1").arg(i),
-                                                      QStringLiteral("SELECT %1 AS N").arg(i)));
-        }
-        for (const auto& q : queries) {
-            QCOMPARE(preparesOf(*q), 1);
-        }
-        QCOMPARE(preparesOf(*queries[1]), 0); // kept while there is room
-        QCOMPARE(preparesOf(*queries[0]), 1); // the oldest went for the last one
-        QCOMPARE(preparesOf(*queries[1]), 0); // used since: kept
-        QCOMPARE(queries[0]->integer(QStringLiteral("N")), 0);
     }
 
     void choosingAnotherClubMovesTheConnection() {
