@@ -6,7 +6,7 @@ SECONDS_EACH=${1:-60}
 ROOT=$(cd "$(dirname "$0")/../../.." && pwd)
 cd "$ROOT"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target fuzz_textfile fuzz_definition fuzz_translation
+cmake --build --preset fuzz -j "$(( $(nproc) > 8 ? 8 : $(nproc) ))" --target fuzz_textfile fuzz_definition fuzz_translation
 
 OUT=$(mktemp -d /tmp/ombrix-fuzz.XXXXXX)
 trap 'rm -rf "$OUT"' EXIT
