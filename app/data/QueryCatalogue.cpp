@@ -277,6 +277,96 @@ QString reservaDoHorarioCodigos() {
                 " ORDER BY R.BN_CODRES LIMIT 1");
 }
 
+namespace {
+
+// Every part of a check names the lock row (P.BN_CODEMP), so none is read before it: with FOR
+// UPDATE that read waits for the lock, and what follows reads the rows as the holder before left
+// them. No plain read comes earlier in the booking's transaction, so no older snapshot of the
+// transaction is seen either.
+const char* const sobALinha = " AND P.BN_CODEMP=1";
+
+// Bookings of the sport on the day in which :MEMBER holds any of the four places.
+QString marcadoNoDia(const QString& member) {
+    return text("(SELECT COUNT(*) FROM tb_reservas R INNER JOIN tb_quadras Q"
+                " ON Q.BN_CODQUA=R.BN_CODQUA WHERE Q.BN_CODMOD=:MODALIDADE AND R.BD_DATA=:DATA"
+                " AND (R.BN_CODASS1=") +
+           member + text(" OR R.BN_CODASS2=") + member + text(" OR R.BN_CODASS3=") + member +
+           text(" OR R.BN_CODASS4=") + member + u')' + text(sobALinha) + u')';
+}
+
+// Uncleared complaints against :MEMBER, several about the same day and reason counted once (the
+// first of each group is counted).
+QString denuncias(const QString& member) {
+    return text("(SELECT COUNT(*) FROM tb_denuncias D WHERE D.BN_CODASSDEN=") + member +
+           text(" AND D.BC_LIBERA='N'") + text(sobALinha) +
+           text(" AND NOT EXISTS (SELECT 1 FROM tb_denuncias E"
+                " WHERE E.BN_CODASSDEN=D.BN_CODASSDEN AND E.BC_LIBERA='N'"
+                " AND E.BD_NODIA<=>D.BD_NODIA AND E.BC_MOTIVO<=>D.BC_MOTIVO"
+                " AND E.BN_CODDEN<D.BN_CODDEN))");
+}
+
+// Games of the sport from :DATAAUX to :DATA with :MEMBER as player 1 (A) and as player 2-4 (B),
+// while :SEMANAL is on (0 otherwise, and nothing read).
+QString semana(const QString& member, const QString& alias) {
+    const QString bookings = text("SELECT COUNT(*) FROM tb_reservas R INNER JOIN tb_quadras Q"
+                                  " ON Q.BN_CODQUA=R.BN_CODQUA WHERE Q.BN_CODMOD=:MODALIDADE"
+                                  " AND R.BD_DATA BETWEEN :DATAAUX AND :DATA") +
+                             text(sobALinha);
+    return text("IF(:SEMANAL,(") + bookings + text(" AND R.BN_CODASS1=") + member +
+           text("),0) AS ") + alias + text("A,IF(:SEMANAL,(") + bookings +
+           text(" AND (R.BN_CODASS2=") + member + text(" OR R.BN_CODASS3=") + member +
+           text(" OR R.BN_CODASS4=") + member + text(")),0) AS ") + alias + u'B';
+}
+
+// The slot's booking row on the day, joined to the lock row (all null when there is none).
+QString horarioColunas() {
+    return text("S.BN_CODRES,S.BN_CODASS1,S.BN_CODASS2,S.BN_CODASS3,S.BN_CODASS4,"
+                "S.BC_HORARIOASS1 AS HORA1,S.BC_HORARIOASS2 AS HORA2,"
+                "S.BC_HORARIOASS3 AS HORA3,S.BC_HORARIOASS4 AS HORA4");
+}
+QString horarioDe() {
+    return text(" FROM tb_parametros P LEFT JOIN tb_reservas S ON S.BN_CODRES="
+                "(SELECT MIN(H.BN_CODRES) FROM tb_reservas H WHERE H.BN_CODQUA=:QUADRA"
+                " AND H.BD_DATA=:DATA AND H.BN_CODHOR=:CODHOR") +
+           text(sobALinha) + text(") WHERE P.BN_CODEMP=1");
+}
+
+} // namespace
+
+QString confereReservaTenis() {
+    const QString member = text(":ASSOCIADO");
+    const QString opponent = text(":ADVERSARIO");
+    return text("SELECT P.BN_CODEMP,") + marcadoNoDia(member) + text(" AS MARCADO1,") +
+           marcadoNoDia(opponent) +
+           text(" AS MARCADO2,"
+                "IF(:NOITE,(SELECT COUNT(*) FROM tb_desafios WHERE BD_DATA=:DATA"
+                " AND BC_ENCERRADO<>'S' AND (BN_CODASS1=:DESAFIO1 OR BN_CODASS2=:DESAFIO1 OR"
+                " BN_CODASS1=:DESAFIO2 OR BN_CODASS2=:DESAFIO2)") +
+           text(sobALinha) + text("),0) AS DESAFIOS,") + denuncias(opponent) +
+           text(" AS DENUNCIAS,") + semana(member, text("SEMANA1")) + u',' +
+           semana(opponent, text("SEMANA2")) +
+           text(",(SELECT COUNT(*) FROM tb_desafios C WHERE C.BN_CODQUA=:QUADRA"
+                " AND C.BD_DATA=:DATA AND C.BN_CODHOR=:CODHOR"
+                " AND COALESCE(C.BC_DESISCODTEN1,'N')<>'S'"
+                " AND COALESCE(C.BC_DESISCODTEN2,'N')<>'S'") +
+           text(sobALinha) + text(") AS DESAFIOSHORARIO,") + horarioColunas() + horarioDe();
+}
+
+QString confereReservaGrupo() {
+    const QString member = text(":ASSOCIADO");
+    return text("SELECT P.BN_CODEMP,") + marcadoNoDia(member) + text(" AS MARCADO1,") +
+           denuncias(member) + text(" AS DENUNCIAS,") + semana(member, text("SEMANA1")) + u',' +
+           horarioColunas() + horarioDe();
+}
+
+QString confereHorario() {
+    return text("SELECT P.BN_CODEMP,") + horarioColunas() + horarioDe();
+}
+
+QString sobBloqueio(const QString& confere) {
+    return confere + text(" FOR UPDATE");
+}
+
 QString excluirHorario() {
     return text("DELETE FROM tb_reservas WHERE BN_CODRES=:RESERVA");
 }
@@ -453,35 +543,45 @@ QString excluirDesafio() {
 }
 
 QString confereParDesafio() {
-    // Every count reads the rows as they are now: the statement is the first plain read of the
-    // booking's transaction and runs after the lock is taken.
-    return text("SELECT (SELECT MIN(BD_DATA) FROM tb_desafios WHERE (BC_ENCERRADO IS NULL OR"
-                " BC_ENCERRADO<>'S') AND (BN_CODASS1=:TENISTA1 OR BN_CODASS2=:TENISTA1 OR"
-                " BN_CODASS1=:TENISTA2 OR BN_CODASS2=:TENISTA2)) AS BD_DATA,"
-                "(SELECT COUNT(*) FROM tb_desafios WHERE BD_DATA=:DATA AND BN_CODQUA=:QUADRA"
-                " AND BN_CODHOR IN (:HORARIO,:HORARIO+1)) AS DESAFIOS,"
-                "(SELECT COUNT(*) FROM tb_reservas WHERE BD_DATA=:DATA AND BN_CODQUA=:QUADRA"
-                " AND BN_CODHOR IN (:HORARIO,:HORARIO+1)) AS RESERVAS,"
-                "(SELECT COUNT(*) FROM tb_horarios H1 INNER JOIN tb_horarios H2"
+    // Every count names the lock row, as the booking's checks do: as the lock (sobBloqueio)
+    // nothing is read before the lock is held.
+    return text("SELECT P.BN_CODEMP,(SELECT MIN(BD_DATA) FROM tb_desafios WHERE"
+                " (BC_ENCERRADO IS NULL OR BC_ENCERRADO<>'S') AND (BN_CODASS1=:TENISTA1 OR"
+                " BN_CODASS2=:TENISTA1 OR BN_CODASS1=:TENISTA2 OR BN_CODASS2=:TENISTA2)") +
+           text(sobALinha) +
+           text(") AS BD_DATA,(SELECT COUNT(*) FROM tb_desafios WHERE BD_DATA=:DATA"
+                " AND BN_CODQUA=:QUADRA AND BN_CODHOR IN (:HORARIO,:HORARIO+1)") +
+           text(sobALinha) +
+           text(") AS DESAFIOS,(SELECT COUNT(*) FROM tb_reservas WHERE BD_DATA=:DATA"
+                " AND BN_CODQUA=:QUADRA AND BN_CODHOR IN (:HORARIO,:HORARIO+1)") +
+           text(sobALinha) +
+           text(") AS RESERVAS,(SELECT COUNT(*) FROM tb_horarios H1 INNER JOIN tb_horarios H2"
                 " ON H2.BN_CODHOR=H1.BN_CODHOR+1 AND H2.BN_CODQUA=H1.BN_CODQUA"
                 " AND H2.BN_SEMANA=H1.BN_SEMANA AND H2.BN_TIPO=1"
                 " WHERE H1.BN_CODHOR=:HORARIO AND H1.BN_CODQUA=:QUADRA AND H1.BN_TIPO=1"
-                " AND H1.BN_SEMANA=DAYOFWEEK(:DATA)) AS PAR");
+                " AND H1.BN_SEMANA=DAYOFWEEK(:DATA)") +
+           text(sobALinha) + text(") AS PAR FROM tb_parametros P WHERE P.BN_CODEMP=1");
 }
 
 QString confereExclusaoDesafio() {
-    return text("SELECT D.BN_CODASS1,(SELECT COUNT(*) FROM tb_desafios E"
-                " WHERE E.BN_CODDES=D.BN_CODDES+1 AND E.BD_DATA=D.BD_DATA"
+    // Scalar reads beside the lock row, so that as the lock only the lock row is locked.
+    return text("SELECT P.BN_CODEMP,(SELECT D.BN_CODASS1 FROM tb_desafios D"
+                " WHERE D.BN_CODDES=:CODDES") +
+           text(sobALinha) +
+           text(") AS BN_CODASS1,(SELECT COUNT(*) FROM tb_desafios D INNER JOIN tb_desafios E"
+                " ON E.BN_CODDES=D.BN_CODDES+1 AND E.BD_DATA=D.BD_DATA"
                 " AND E.BN_CODQUA=D.BN_CODQUA AND E.BN_CODHOR=D.BN_CODHOR+1"
-                " AND E.BN_CODASS1=D.BN_CODASS1 AND E.BN_CODASS2=D.BN_CODASS2) AS EXTENSAO"
-                " FROM tb_desafios D WHERE D.BN_CODDES=:CODDES");
+                " AND E.BN_CODASS1=D.BN_CODASS1 AND E.BN_CODASS2=D.BN_CODASS2"
+                " WHERE D.BN_CODDES=:CODDES") +
+           text(sobALinha) + text(") AS EXTENSAO FROM tb_parametros P WHERE P.BN_CODEMP=1");
 }
 
 QString reservasNoDesafio() {
-    return text("SELECT COUNT(*) AS RESERVAS FROM tb_desafios D INNER JOIN tb_reservas R"
+    return text("SELECT P.BN_CODEMP,(SELECT COUNT(*) FROM tb_desafios D INNER JOIN tb_reservas R"
                 " ON R.BD_DATA=D.BD_DATA AND R.BN_CODQUA=D.BN_CODQUA AND R.BN_CODHOR=D.BN_CODHOR"
                 " WHERE D.BD_DATA=:DATADESAFIO AND D.BN_CODASS1=:ASSOCIADO1"
-                " AND D.BN_CODASS2=:ASSOCIADO2");
+                " AND D.BN_CODASS2=:ASSOCIADO2") +
+           text(sobALinha) + text(") AS RESERVAS FROM tb_parametros P WHERE P.BN_CODEMP=1");
 }
 
 } // namespace QueryCatalogue

@@ -56,6 +56,27 @@ QString reservaDoHorario();
 // the slot (DESAFIOS): what the booking code reads under the schedule lock, kept short because
 // every other booking waits for it. Always one row; BN_CODRES is null without a booking.
 QString reservaDoHorarioCodigos();
+// QueryConfereReserva: everything that decides a booking's write, read in one statement before
+// the schedule lock (outside the transaction, so that a refusal needs no lock) and again as the
+// lock itself (sobBloqueio), as it is now. One row, BN_CODEMP of the lock row, while
+// tb_parametros holds row 1:
+//  - tennis (:MODALIDADE, :DATA, :ASSOCIADO, :ADVERSARIO, :QUADRA, :CODHOR; :NOITE turns the
+//    challenge count on, for :DESAFIO1 and :DESAFIO2; :SEMANAL the weekly counts from :DATAAUX
+//    to :DATA): MARCADO1 and MARCADO2, the member's and the opponent's bookings of the sport that
+//    day; DESAFIOS, their open challenges that day; DENUNCIAS, the opponent's uncleared
+//    complaints (grouped by day and reason); SEMANA1 and SEMANA2, the member's and the
+//    opponent's games of the week window, each as player 1 and as player 2-4 (SEMANA1A, ...);
+//    DESAFIOSHORARIO, challenges holding the slot that day; and the slot's booking row.
+//  - group (:MODALIDADE, :DATA, :ASSOCIADO, :QUADRA, :CODHOR, :SEMANAL, :DATAAUX): MARCADO1,
+//    DENUNCIAS (of the member), SEMANA1A, SEMANA1B, and the slot's booking row.
+//  - the slot alone (:QUADRA, :DATA, :CODHOR): its booking row.
+// The booking row: BN_CODRES (null when the slot has none), BN_CODASS1..4, HORA1..4.
+QString confereReservaTenis();
+QString confereReservaGrupo();
+QString confereHorario();
+// A statement of QueryConfereReserva as the schedule lock: the lock row read FOR UPDATE first,
+// then the rest as it is once the lock is held.
+QString sobBloqueio(const QString& confere);
 QString excluirHorario(); // QueryExcluirHorario
 QString existeDesafio();  // QueryExisteDesafio
 
@@ -87,12 +108,14 @@ QString ultimoDesafioTenistas(); // QueryUltimoDesafioTenistas
 QString ultimoDesafioAberto();   // QueryUltimoDesafioAberto
 QString adicionaDesafio();       // QueryAdicionaDesafio
 QString excluirDesafio();        // QueryExcluirDesafio
-// QueryConfereDesafio, under the schedule lock. Booking (:QUADRA, :DATA, :HORARIO, :TENISTA1,
-// :TENISTA2): the date of an open challenge of either player (BD_DATA, null when none), the
-// challenge rows (DESAFIOS) and court bookings (RESERVAS) on the slot and the next one, and
-// whether the next slot exists on that court and weekday (PAR).
+// QueryConfereDesafio: what decides a challenge's write, in one row (BN_CODEMP of the lock row)
+// while tb_parametros holds row 1; read before the schedule lock and again as the lock itself
+// (sobBloqueio). Booking (:QUADRA, :DATA, :HORARIO, :TENISTA1, :TENISTA2): the date of an open
+// challenge of either player (BD_DATA, null when none), the challenge rows (DESAFIOS) and court
+// bookings (RESERVAS) on the slot and the next one, and whether the next slot exists on that
+// court and weekday (PAR).
 QString confereParDesafio();
-// Cancelling (:CODDES): the main row's challenger (BN_CODASS1, no row when it is gone) and
+// Cancelling (:CODDES): the main row's challenger (BN_CODASS1, null when it is gone) and
 // whether row :CODDES+1 is its second slot (EXTENSAO).
 QString confereExclusaoDesafio();
 // Taking a withdrawal back (:DATADESAFIO, :ASSOCIADO1, :ASSOCIADO2): court bookings made on the

@@ -45,6 +45,9 @@ public:
     Query QueryAlteraAdversarios;
     Query QueryExcluirHorario;
     Query QueryExisteDesafio;
+    // What decides a booking's write, read before the schedule lock and again as the lock
+    // (statement set per use).
+    Query QueryConfereReserva;
     // Alerts
     Query QueryAvisos;
     Query QueryAvisosUsuario;

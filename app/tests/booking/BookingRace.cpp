@@ -1,10 +1,12 @@
 // Many members booking the same day at once, each on a connection of his own and through the
 // app's own booking code: the schedule lock and the re-reads under it must keep every rule.
 //
-//   booking-race [clients] [attempts]      (defaults 64 and 200)
+//   booking-race [clients] [attempts] [--no-recheck]      (defaults 64 and 200)
 //
 // Prints its figures; exits 1 on any double booking, one-a-day or weekly violation, or a player
-// lost from a group booking.
+// lost from a group booking. With --no-recheck the booking code does not read again what decides
+// its write as it takes the lock: that run passes only when it finds violations, which shows
+// that the race finds what the re-check prevents. Exits 2 when the set-up fails.
 
 #include "BookingTestDb.h"
 #include "RaceOutcomes.h"
@@ -100,14 +102,15 @@ QString seed() {
     return sql;
 }
 
-void client(int index, int attempts, const ConnectionSettings& base, Ledger& ledger) {
+void client(int index, int attempts, const ConnectionSettings& base, RecheckUnderLock recheck,
+            Ledger& ledger) {
     ConnectionSettings settings = base;
     // Each member's clock: Tuesday 21:30 plus a few seconds, so every added player's time
     // stamp tells who added him.
     settings.sessionInit = {
         QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-03-12 21:30:00') + %1").arg(index)};
     TDM dm(settings);
-    BookingService service(dm);
+    BookingService service(dm, recheck);
     const QString clock = service.readServerClock();
     std::mt19937 rng(static_cast<unsigned>(1000 + index));
     const auto pick = [&rng](int lo, int hi) {
@@ -226,13 +229,18 @@ void client(int index, int attempts, const ConnectionSettings& base, Ledger& led
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int clients = argc > 1 ? std::atoi(argv[1]) : 64;
-    const int attempts = argc > 2 ? std::atoi(argv[2]) : 200;
+    QStringList args = app.arguments().mid(1);
+    const RecheckUnderLock recheck = args.removeAll(QStringLiteral("--no-recheck")) > 0
+                                         ? RecheckUnderLock::No
+                                         : RecheckUnderLock::Yes;
+    const int clients = !args.isEmpty() ? args[0].toInt() : 64;
+    const int attempts = args.size() > 1 ? args[1].toInt() : 200;
 
-    BookingTestDb db(QStringLiteral("booking_race"));
+    BookingTestDb db(recheck == RecheckUnderLock::Yes ? QStringLiteral("booking_race")
+                                                      : QStringLiteral("booking_race_norecheck"));
     if (!db.ok() || !db.exec(seed())) {
         std::fprintf(stderr, "booking-race: set-up failed: %s\n", qPrintable(db.why()));
-        return 1;
+        return 2;
     }
 
     Ledger ledger;
@@ -240,7 +248,7 @@ int main(int argc, char** argv) {
     timer.start();
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
-        threads.emplace_back(client, c, attempts, db.settings(), std::ref(ledger));
+        threads.emplace_back(client, c, attempts, db.settings(), recheck, std::ref(ledger));
     }
     for (std::thread& t : threads) {
         t.join();
@@ -352,6 +360,11 @@ int main(int argc, char** argv) {
     std::printf("  at the end: %ld player places booked on the day; group players %zu, lost %d, "
                 "unexpected %d\n",
                 dayBookings, stored.size(), lost, ghosts);
+    if (recheck == RecheckUnderLock::No) {
+        std::printf("booking-race without the re-check under the lock: %s (%d violations)\n",
+                    failures > 0 ? "PASS, the race finds them" : "FAIL, none found", failures);
+        return failures > 0 ? 0 : 1;
+    }
     std::printf("booking-race: %s (%d violations)\n", failures == 0 ? "PASS" : "FAIL", failures);
     return failures == 0 ? 0 : 1;
 }

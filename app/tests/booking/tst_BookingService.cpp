@@ -9,7 +9,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -22,7 +24,7 @@ INSERT INTO tb_modalidades (BN_CODMOD) VALUES (1),(2);
 INSERT INTO tb_quadras (BN_CODQUA, BC_DESCRICAO, BC_CLUBE, BC_BLOQUEADA, BN_CODMOD)
   VALUES (1,'Quadra 1','S','N',1),(2,'Areia 1','S','N',2);
 INSERT INTO tb_horarios (BN_CODHOR, BN_CODQUA, BN_HORARIO, BN_SEMANA, BN_TIPO)
-  VALUES (10,1,3,4,2),(20,2,3,4,2);
+  VALUES (10,1,3,4,2),(11,1,4,4,2),(20,2,3,4,2);
 INSERT INTO tb_associados (BN_CODASS, BC_NOME, BC_CATEGORIA) VALUES
   (1,'Ana','1'),(2,'Bruno','1'),(3,'Carla','1'),(4,'Davi','1'),(5,'Eva','1'),(6,'Fabio','1');
 )";
@@ -40,7 +42,10 @@ private slots:
     void theLastPlayerLeavingKeepsTheRowAndTheNextAdditionReusesIt();
     void aHeldScheduleLockIsReportedWithinSeconds();
     void refusalsReleaseTheLock();
-    void repeatedBookingsPrepareNoStatementAgain();
+    void eachOperationAsksTheServerAFewTimes_data();
+    void eachOperationAsksTheServerAFewTimes();
+    void theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock_data();
+    void theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock();
 
 private:
     int count(const QString& sql) { return db_->scalar(sql).toInt(); }
@@ -170,6 +175,11 @@ void tst_BookingService::theLastPlayerLeavingKeepsTheRowAndTheNextAdditionReuses
 void tst_BookingService::aHeldScheduleLockIsReportedWithinSeconds() {
     // Another device holds the schedule lock and does not let go (within the server's idle
     // limit, which would otherwise end its session during this test).
+    // A group booking member 5 can leave.
+    QVERIFY(db_->exec(QStringLiteral(
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, BC_HORARIOASS1) "
+        "VALUES (2,'2024-03-13',20,5,'07:30:00');")));
+    const int groupRow = count(QStringLiteral("SELECT BN_CODRES FROM tb_reservas"));
     ConnectionSettings slow = db_->settings();
     slow.idleTransactionSeconds = 120;
     TDM holder(slow);
@@ -181,11 +191,13 @@ void tst_BookingService::aHeldScheduleLockIsReportedWithinSeconds() {
     timer.start();
     QCOMPARE(service.bookTennis(tennis(1, 2, WednesdayMorning)), BookingOutcome::LockFailed);
     QVERIFY2(timer.elapsed() < 10'000, "the lock wait is a few seconds, not the server default");
-    QCOMPARE(service.addGroupPlayer(group(std::nullopt, 1, WednesdayMorning)).outcome,
+    QCOMPARE(service.addGroupPlayer(group(groupRow, 3, WednesdayMorning)).outcome,
              BookingOutcome::LockFailed);
-    QCOMPARE(service.cancelTennis(1), BookingOutcome::LockFailed);
-    QCOMPARE(service.leaveGroup({1, 2, 20, 3}, Wednesday, 1).outcome, BookingOutcome::LockFailed);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")), 0);
+    QCOMPARE(service.cancelTennis(groupRow), BookingOutcome::LockFailed);
+    QCOMPARE(service.leaveGroup({groupRow, 2, 20, 3}, Wednesday, 5).outcome,
+             BookingOutcome::LockFailed);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT BN_CODASS1 FROM tb_reservas")), 5);
 
     holder.ConexaoServidor.rollback();
     QCOMPARE(service.bookTennis(tennis(1, 2, WednesdayMorning)), BookingOutcome::Booked);
@@ -207,52 +219,140 @@ void tst_BookingService::refusalsReleaseTheLock() {
     other.ConexaoServidor.rollback();
 }
 
-void tst_BookingService::repeatedBookingsPrepareNoStatementAgain() {
-    // Every week the same round of work on one connection: a tennis booking and a change of its
-    // opponent, then a group booking screen opened twice with a player added each time. The
-    // booking queries switch statements within a round (the slot's re-read and the players'
-    // list, the tennis and the group update), so only a connection that keeps every prepared
-    // statement leaves the server nothing to prepare from the second round on.
-    Connection& c = dm_->ConexaoServidor;
-    Query counter(c, QStringLiteral("counter"),
-                  QStringLiteral("SELECT VARIABLE_VALUE AS N FROM information_schema."
-                                 "SESSION_STATUS WHERE VARIABLE_NAME='COM_STMT_PREPARE'"));
-    const auto prepares = [&counter]() {
-        return counter.open() ? counter.int64(QStringLiteral("N")) : qint64(-1);
-    };
-    BookingService service(*dm_);
-    const auto round = [&](int week) {
-        const QDate day = Wednesday.addDays(7 * week);
-        TennisBookingRequest booking = tennis(1, 2, WednesdayMorning);
-        booking.dataReserva = day;
-        QCOMPARE(service.bookTennis(booking), BookingOutcome::Booked);
-        booking.slot.codRes = count(QStringLiteral("SELECT MAX(BN_CODRES) FROM tb_reservas"));
-        booking.opponent = 3;
-        booking.mode = TennisMode::ChangeOpponent;
-        QCOMPARE(service.bookTennis(booking), BookingOutcome::OpponentChanged);
+void tst_BookingService::eachOperationAsksTheServerAFewTimes_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("questions");
+    // The check before the lock, the transaction's start, the lock with the re-check, the write
+    // and the commit; a refusal before the lock asks once and takes no lock.
+    QTest::newRow("tennis booking, daytime") << "tennis day" << 5;
+    QTest::newRow("tennis booking, evening") << "tennis evening" << 5;
+    QTest::newRow("change of opponent") << "change" << 5;
+    QTest::newRow("refused before the lock") << "refused" << 1;
+    QTest::newRow("group addition") << "group" << 5;
+    QTest::newRow("leaving a group") << "leave" << 5;
+    // The lock, the delete and the commit after the transaction's start.
+    QTest::newRow("tennis cancellation") << "cancel" << 4;
+}
 
-        std::optional<int> codRes;
-        for (const int member : {4, 5}) {
-            if (codRes) {
-                QVERIFY(service.playersOf(*codRes));
-            }
-            GroupAddRequest add = group(codRes, member, WednesdayMorning);
-            add.dataReserva = day;
-            const GroupResult added = service.addGroupPlayer(add);
-            QCOMPARE(added.outcome, BookingOutcome::PlayerAdded);
-            codRes = count(QStringLiteral("SELECT MAX(BN_CODRES) FROM tb_reservas"));
-        }
-    };
-    round(0);
-    const qint64 before = prepares();
-    for (int week = 1; week <= 3 && !QTest::currentTestFailed(); ++week) {
-        round(week);
+void tst_BookingService::eachOperationAsksTheServerAFewTimes() {
+    QFETCH(QString, operation);
+    QFETCH(int, questions);
+    BookingService service(*dm_);
+    // What the operation finds before it runs.
+    QVERIFY(db_->exec(QStringLiteral(
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, BN_CODASS2, "
+        "BC_HORARIO) VALUES (1,'2024-03-13',10,5,6,'07:00:00');"
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, BC_HORARIOASS1) "
+        "VALUES (2,'2024-03-13',20,3,'07:30:00');")));
+    const int tennisRow = count(QStringLiteral("SELECT BN_CODRES FROM tb_reservas WHERE "
+                                               "BN_CODQUA=1"));
+    const int groupRow = count(QStringLiteral("SELECT BN_CODRES FROM tb_reservas WHERE "
+                                              "BN_CODQUA=2"));
+    QVERIFY(!service.readServerClock().isEmpty()); // connected
+    Query counters(dm_->ConexaoServidor, QStringLiteral("counters"),
+                   QStringLiteral("SELECT SUM(IF(VARIABLE_NAME='QUESTIONS',VARIABLE_VALUE,0))"
+                                  " AS Q, SUM(IF(VARIABLE_NAME LIKE 'COM_STMT%',"
+                                  "VARIABLE_VALUE,0)) AS S FROM information_schema."
+                                  "SESSION_STATUS"));
+    QVERIFY(counters.open());
+    const qint64 before = counters.int64(QStringLiteral("Q"));
+    const qint64 statementsBefore = counters.int64(QStringLiteral("S"));
+    TennisBookingRequest booking = tennis(1, 2, WednesdayMorning);
+    booking.slot.codHor = 11; // another slot of the court, free
+    if (operation == QStringLiteral("tennis day")) {
+        QCOMPARE(service.bookTennis(booking), BookingOutcome::Booked);
+    } else if (operation == QStringLiteral("tennis evening")) {
+        booking.dataServidor = TuesdayEvening;
+        QCOMPARE(service.bookTennis(booking), BookingOutcome::Booked);
+    } else if (operation == QStringLiteral("change")) {
+        TennisBookingRequest change = tennis(5, 2, WednesdayMorning);
+        change.slot.codRes = tennisRow;
+        change.mode = TennisMode::ChangeOpponent;
+        QCOMPARE(service.bookTennis(change), BookingOutcome::OpponentChanged);
+    } else if (operation == QStringLiteral("refused")) {
+        QCOMPARE(service.bookTennis(tennis(5, 1, WednesdayMorning)),
+                 BookingOutcome::MemberBookedThatDay);
+    } else if (operation == QStringLiteral("group")) {
+        QCOMPARE(service.addGroupPlayer(group(groupRow, 4, WednesdayMorning)).outcome,
+                 BookingOutcome::PlayerAdded);
+    } else if (operation == QStringLiteral("leave")) {
+        QCOMPARE(service.leaveGroup({groupRow, 2, 20, 3}, Wednesday, 3).outcome,
+                 BookingOutcome::Left);
+    } else {
+        QCOMPARE(service.cancelTennis(tennisRow), BookingOutcome::Cancelled);
     }
-    const qint64 after = prepares();
-    QVERIFY(before >= 0 && after >= 0);
-    // The counter's own statement is prepared once, before `before`.
-    QCOMPARE(after - before, 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")), 8);
+    QVERIFY(counters.open());
+    // The counters' own statement is one more.
+    QCOMPARE(counters.int64(QStringLiteral("Q")) - before, questions + 1);
+    QCOMPARE(counters.int64(QStringLiteral("S")) - statementsBefore, 0);
+}
+
+void tst_BookingService::theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* tag, const char* meanwhile, const char* operation,
+                        BookingOutcome outcome, const char* check, const char* expected) {
+        QTest::newRow(tag) << QString::fromLatin1(meanwhile) << QString::fromLatin1(operation)
+                           << static_cast<int>(outcome) << QString::fromLatin1(check)
+                           << QString::fromLatin1(expected);
+    };
+    row("the slot booked",
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, "
+        "BN_CODASS2, BC_HORARIO) VALUES (1,'2024-03-13',10,3,4,'07:59:00')",
+        "tennis", BookingOutcome::SlotTaken, "SELECT COUNT(*) FROM tb_reservas", "1");
+    row("the member booked that day",
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, "
+        "BN_CODASS1, BN_CODASS2, BC_HORARIO) VALUES (1,'2024-03-13',11,4,1,'07:59:00')",
+        "tennis", BookingOutcome::MemberBookedThatDay, "SELECT COUNT(*) FROM tb_reservas", "1");
+    row("a player added",
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, "
+        "BC_HORARIOASS1) VALUES (2,'2024-03-13',20,3,'07:59:00')",
+        "group", BookingOutcome::PlayerAdded,
+        "SELECT CONCAT(COUNT(*), ':', MAX(BN_CODASS1), ',', MAX(BN_CODASS2)) FROM tb_reservas",
+        "1:3,1");
+}
+
+void tst_BookingService::theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock() {
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, operation);
+    QFETCH(int, outcome);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    // Another device holds the lock; this member's booking passes its early check and queues
+    // for the lock; the other device writes and commits; the booking then takes the lock.
+    ConnectionSettings slow = db_->settings();
+    slow.idleTransactionSeconds = 60;
+    slow.lockWaitSeconds = 30;
+    slow.readTimeoutSeconds = 40;
+    TDM holder(slow);
+    QVERIFY(holder.ConexaoServidor.startTransaction());
+    QVERIFY(holder.QueryBloqueio.open());
+    std::atomic<int> result{-1};
+    std::thread member([&] {
+        TDM dm(slow);
+        BookingService service(dm);
+        result =
+            operation == QStringLiteral("tennis")
+                ? static_cast<int>(service.bookTennis(tennis(1, 2, WednesdayMorning)))
+                : static_cast<int>(
+                      service.addGroupPlayer(group(std::nullopt, 1, WednesdayMorning)).outcome);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (count(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
+                                "trx_state='LOCK WAIT'")) == 0 &&
+           waited.elapsed() < 20'000) {
+        QTest::qWait(5);
+    }
+    QSqlQuery write(holder.ConexaoServidor.database());
+    const bool written = write.exec(meanwhile) && holder.ConexaoServidor.commit();
+    member.join();
+    QVERIFY(written);
+    QCOMPARE(result.load(), outcome);
+    QCOMPARE(db_->scalar(check).toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_BookingService)

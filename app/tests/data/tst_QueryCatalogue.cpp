@@ -152,6 +152,36 @@ void tst_QueryCatalogue::everyQueryAnswers_data() {
     row("reserva do horario", "QueryAlteraAdversarios", C::reservaDoHorario(),
         {{"QUADRA", 3}, {"DATA", day}, {"CODHOR", 301}}, Kind::Open,
         QStringList{"BN_CODRES"} + jogadores, 1, "BN_CODRES", "3");
+    // What decides a booking, before the lock and as the lock: 1001 booked that day, 1002's
+    // complaints grouped as QueryExisteDenuncia groups them, 1001's games of the week.
+    const Params tenis{{"MODALIDADE", 1},    {"DATA", day},  {"ASSOCIADO", 1001},
+                       {"ADVERSARIO", 1002}, {"NOITE", 1},   {"DESAFIO1", 1005},
+                       {"DESAFIO2", 1002},   {"SEMANAL", 1}, {"DATAAUX", QDate(2024, 3, 4)},
+                       {"QUADRA", 1},        {"CODHOR", 110}};
+    const QStringList confereTenis{"BN_CODEMP", "MARCADO1",  "MARCADO2",        "DESAFIOS",
+                                   "DENUNCIAS", "SEMANA1A",  "SEMANA1B",        "SEMANA2A",
+                                   "SEMANA2B",  "BN_CODRES", "DESAFIOSHORARIO", "HORA1"};
+    row("confere reserva tenis", "QueryConfereReserva", C::confereReservaTenis(), tenis,
+        Kind::Open, confereTenis, 1, "DENUNCIAS", "2");
+    row("confere reserva tenis, open challenge", "QueryConfereReserva", C::confereReservaTenis(),
+        tenis, Kind::Open, confereTenis, 1, "DESAFIOS", "1");
+    row("confere reserva tenis as the lock", "QueryConfereReserva",
+        C::sobBloqueio(C::confereReservaTenis()), tenis, Kind::Open, confereTenis, 1, "SEMANA1A",
+        "2");
+    row("confere reserva grupo as the lock", "QueryConfereReserva",
+        C::sobBloqueio(C::confereReservaGrupo()),
+        {{"MODALIDADE", 1},
+         {"DATA", day},
+         {"ASSOCIADO", 1005},
+         {"SEMANAL", 0},
+         {"DATAAUX", QDate()},
+         {"QUADRA", 3},
+         {"CODHOR", 301}},
+        Kind::Open, {"BN_CODEMP", "MARCADO1", "DENUNCIAS", "SEMANA1A", "BN_CODASS2", "HORA2"}, 1,
+        "HORA2", "08:05:00");
+    row("confere horario", "QueryConfereReserva", C::confereHorario(),
+        {{"QUADRA", 3}, {"DATA", day}, {"CODHOR", 301}}, Kind::Open, {"BN_CODEMP", "BN_CODRES"}, 1,
+        "BN_CODRES", "3");
     row("existe desafio", "QueryExisteDesafio", C::existeDesafio(),
         {{"DATA", day}, {"ASSOCIADO1", 1001}, {"ASSOCIADO2", 1002}}, Kind::Open, {"BD_DATA"}, 1);
     row("avisos", "QueryAvisos", C::avisos(), {{"DATA", day}, {"HORARIO", 110}, {"QUADRA", 1}},
@@ -364,7 +394,7 @@ void tst_QueryCatalogue::theTableCoversEveryNamedQuery() {
     for (Query* q : club_.dm->allQueries()) {
         QVERIFY2(exercised_.contains(q->name()), qPrintable(q->name() + " is not exercised"));
     }
-    QCOMPARE(club_.dm->allQueries().size(), std::size_t{45});
+    QCOMPARE(club_.dm->allQueries().size(), std::size_t{46});
 }
 
 void tst_QueryCatalogue::theAppLoginHasNothingElse_data() {

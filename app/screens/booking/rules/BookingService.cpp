@@ -14,46 +14,65 @@ QString slotParam(int n, const char* prefix) {
     return QString::fromLatin1(prefix) + QString::number(n);
 }
 
+// The week window's start where the weekly limit applies (the rule is off on a Monday).
+std::optional<QDate> weeklyWindow(bool rulesApply, const QDate& day) {
+    return rulesApply ? BookingRules::weekWindowStart(day) : std::nullopt;
+}
+
+void bindWeek(Query& q, const std::optional<QDate>& window) {
+    q.setValue(QStringLiteral("SEMANAL"), window.has_value());
+    q.setDate(QStringLiteral("DATAAUX"), window.value_or(QDate()));
+}
+
 } // namespace
 
-BookingService::BookingService(TDM& dm) : dm_(dm) {}
+BookingService::BookingService(TDM& dm, RecheckUnderLock recheck) : dm_(dm), recheck_(recheck) {}
 
 bool BookingService::lock() {
     Query& q = dm_.QueryBloqueio;
     q.close();
-    return q.open();
+    // Without row 1 of tb_parametros nothing is locked: never write without the lock.
+    return q.open() && q.hasRows();
 }
 
-BookingService::SlotRead BookingService::readSlotBooking(const BookingSlot& slot, const QDate& day,
-                                                         StoredBooking& out) {
-    Query& q = dm_.QueryAlteraAdversarios;
+BookingService::Check BookingService::readFacts(const QString& statement,
+                                                const std::function<void(Query&)>& bind,
+                                                Reading reading, Facts& out) {
+    const bool asTheLock = reading == Reading::AsTheLock;
+    if (asTheLock && recheck_ == RecheckUnderLock::No) {
+        // The lock alone; what was read before it stands.
+        return lock() ? Check::Ok : Check::LockFailed;
+    }
+    Query& q = dm_.QueryConfereReserva;
     q.close();
-    q.setStatement(QueryCatalogue::reservaDoHorarioCodigos());
-    q.setInteger(QStringLiteral("QUADRA"), slot.codQua);
-    q.setDate(QStringLiteral("DATA"), day);
-    q.setInteger(QStringLiteral("CODHOR"), slot.codHor);
-    if (!q.open()) {
-        return SlotRead::Failed;
+    q.setStatement(asTheLock ? QueryCatalogue::sobBloqueio(statement) : statement);
+    bind(q);
+    if (const Check read = BookingTransaction::openCheck(q); read != Check::Ok) {
+        return read;
     }
+    const auto count = [&q](const char* column) {
+        const QString name = QString::fromLatin1(column);
+        return q.hasColumn(name) ? q.int64(name) : 0;
+    };
     out = {};
-    if (!q.hasRows()) {
-        return SlotRead::Ok;
-    }
-    q.first();
-    out.challenge = q.int64(QStringLiteral("DESAFIOS")) > 0;
-    if (q.isNull(QStringLiteral("BN_CODRES"))) {
-        return SlotRead::Ok;
-    }
-    out.codRes = q.integer(QStringLiteral("BN_CODRES"));
-    for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
-        const QString code = slotParam(n, "BN_CODASS");
-        if (q.isNull(code)) {
-            continue;
+    out.memberDay = count("MARCADO1");
+    out.opponentDay = count("MARCADO2");
+    out.challenges = count("DESAFIOS");
+    out.complaints = count("DENUNCIAS");
+    out.memberWeek = count("SEMANA1A") + count("SEMANA1B");
+    out.opponentWeek = count("SEMANA2A") + count("SEMANA2B");
+    out.slotChallenges = count("DESAFIOSHORARIO");
+    if (!q.isNull(QStringLiteral("BN_CODRES"))) {
+        out.slot.codRes = q.integer(QStringLiteral("BN_CODRES"));
+        for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
+            const QString code = slotParam(n, "BN_CODASS");
+            if (!q.isNull(code)) {
+                out.slot.players.append(
+                    GroupPlayer{q.integer(code), {}, {}, q.text(slotParam(n, "HORA")).trimmed()});
+            }
         }
-        out.players.append(
-            GroupPlayer{q.integer(code), {}, {}, q.text(slotParam(n, "HORA")).trimmed()});
     }
-    return SlotRead::Ok;
+    return Check::Ok;
 }
 
 std::optional<GroupPlayers> BookingService::playersOf(int codRes) {
@@ -100,32 +119,6 @@ bool BookingService::writePlayers(int codRes, const GroupPlayers& players) {
     return q.execute();
 }
 
-BookingService::Refusal BookingService::dayRefusal(int member, const QDate& day, Sport modalidade,
-                                                   BookingOutcome whenBooked) {
-    Query& q = dm_.QueryMarcado;
-    q.close();
-    q.setInteger(QStringLiteral("ASSOCIADO"), member);
-    q.setDate(QStringLiteral("DATA"), day);
-    q.setInteger(QStringLiteral("MODALIDADE"), sportCode(modalidade));
-    if (!q.open()) {
-        return BookingOutcome::DayBookingsUnreadable;
-    }
-    return q.hasRows() ? Refusal(whenBooked) : std::nullopt;
-}
-
-BookingService::Refusal BookingService::challengeRefusal(const QDate& day, int member1,
-                                                         int member2) {
-    Query& q = dm_.QueryExisteDesafio;
-    q.close();
-    q.setDate(QStringLiteral("DATA"), day);
-    q.setInteger(QStringLiteral("ASSOCIADO1"), member1);
-    q.setInteger(QStringLiteral("ASSOCIADO2"), member2);
-    if (!q.open()) {
-        return BookingOutcome::ChallengesUnreadable;
-    }
-    return q.hasRows() ? Refusal(BookingOutcome::ChallengeThatDay) : std::nullopt;
-}
-
 std::optional<qint64> BookingService::complaints(int member) {
     Query& q = dm_.QueryExisteDenuncia;
     q.close();
@@ -136,106 +129,66 @@ std::optional<qint64> BookingService::complaints(int member) {
     return q.hasRows() ? q.int64(QStringLiteral("TOTAL")) : 0;
 }
 
-BookingService::Refusal BookingService::complaintRefusal(int member) {
-    const auto total = complaints(member);
-    if (!total) {
-        return BookingOutcome::ComplaintsUnreadable;
-    }
-    return BookingRules::complaintsBlockBooking(*total)
-               ? Refusal(BookingOutcome::TooManyComplaints)
-               : std::nullopt;
-}
-
-std::optional<qint64> BookingService::weeklyCount(Sport modalidade, int member,
-                                                  const QDate& windowStart,
-                                                  const QDate& dataReserva) {
-    const auto count = [&](Query& q) -> std::optional<qint64> {
-        q.close();
-        q.setInteger(QStringLiteral("MODALIDADE"), sportCode(modalidade));
-        q.setInteger(QStringLiteral("ASSOCIADO"), member);
-        q.setDate(QStringLiteral("DATAAUX"), windowStart);
-        q.setDate(QStringLiteral("DATAATUAL"), dataReserva);
-        if (!q.open()) {
-            return std::nullopt;
-        }
-        return q.hasRows() ? q.int64(QStringLiteral("TOTAL")) : 0;
-    };
-    const auto c1 = count(dm_.QueryReservas1);
-    if (!c1) {
-        return std::nullopt;
-    }
-    if (BookingRules::weeklyLimitReached(*c1)) {
-        return c1;
-    }
-    const auto c2 = count(dm_.QueryReservas2);
-    if (!c2) {
-        return std::nullopt;
-    }
-    return *c1 + *c2;
-}
-
-BookingService::Refusal BookingService::weeklyRefusal(Sport modalidade, int member,
-                                                      const QDate& day,
-                                                      BookingOutcome whenReached) {
-    const auto windowStart = BookingRules::weekWindowStart(day);
-    if (!windowStart) {
-        return std::nullopt;
-    }
-    const auto games = weeklyCount(modalidade, member, *windowStart, day);
-    if (!games) {
-        return BookingOutcome::WeeklyCountsUnreadable;
-    }
-    return BookingRules::weeklyLimitReached(*games) ? Refusal(whenReached) : std::nullopt;
-}
-
 BookingService::Refusal BookingService::tennisRefusal(const TennisBookingRequest& r,
-                                                      bool evening) {
+                                                      const Facts& facts) {
     const bool change = r.mode == TennisMode::ChangeOpponent;
-    const QDate& day = r.dataReserva;
     // One booking of the sport a day, for the owner (not when changing) and for the opponent.
-    if (!change) {
-        if (Refusal refusal =
-                dayRefusal(r.member, day, r.modalidade, BookingOutcome::MemberBookedThatDay)) {
-            return refusal;
+    if (!change && facts.memberDay > 0) {
+        return BookingOutcome::MemberBookedThatDay;
+    }
+    if (facts.opponentDay > 0) {
+        return BookingOutcome::OpponentBookedThatDay;
+    }
+    // The challenge and the weekly limit hold in the evening and for a change of opponent;
+    // their counts are zero where they do not.
+    if (facts.challenges > 0) {
+        return BookingOutcome::ChallengeThatDay;
+    }
+    if (BookingRules::complaintsBlockBooking(facts.complaints)) {
+        return BookingOutcome::TooManyComplaints;
+    }
+    if (BookingRules::weeklyLimitReached(facts.memberWeek)) {
+        return BookingOutcome::MemberWeeklyLimit;
+    }
+    if (BookingRules::weeklyLimitReached(facts.opponentWeek)) {
+        return BookingOutcome::OpponentWeeklyLimit;
+    }
+    // The slot as it is now: the booking to change must still be the one listed; a new one
+    // needs a slot that no court booking and no challenge took since the listing.
+    if (change) {
+        if (!facts.slot.codRes || facts.slot.codRes != r.slot.codRes) {
+            return BookingOutcome::BookingGone;
         }
+    } else if (facts.slot.codRes || facts.slotChallenges > 0) {
+        return BookingOutcome::SlotTaken;
     }
-    if (Refusal refusal =
-            dayRefusal(r.opponent, day, r.modalidade, BookingOutcome::OpponentBookedThatDay)) {
-        return refusal;
-    }
-    // The challenge and the weekly limit hold in the evening and for a change of opponent.
-    const bool eveningRules = evening || change;
-    if (eveningRules) {
-        if (Refusal refusal = challengeRefusal(day, change ? r.opponent : r.member, r.opponent)) {
-            return refusal;
-        }
-    }
-    if (Refusal refusal = complaintRefusal(r.opponent)) {
-        return refusal;
-    }
-    if (!eveningRules) {
-        return std::nullopt;
-    }
-    if (Refusal refusal =
-            weeklyRefusal(r.modalidade, r.member, day, BookingOutcome::MemberWeeklyLimit)) {
-        return refusal;
-    }
-    return weeklyRefusal(r.modalidade, r.opponent, day, BookingOutcome::OpponentWeeklyLimit);
+    return std::nullopt;
 }
 
-BookingService::Refusal BookingService::groupRefusal(const GroupAddRequest& r, bool evening) {
-    const int member = r.player.code;
-    if (Refusal refusal =
-            dayRefusal(member, r.dataReserva, r.modalidade, BookingOutcome::MemberBookedThatDay)) {
-        return refusal;
+BookingService::Refusal BookingService::groupRefusal(const Facts& facts) {
+    if (facts.memberDay > 0) {
+        return BookingOutcome::MemberBookedThatDay;
     }
-    if (Refusal refusal = complaintRefusal(member)) {
-        return refusal;
+    if (BookingRules::complaintsBlockBooking(facts.complaints)) {
+        return BookingOutcome::TooManyComplaints;
     }
-    if (!evening) {
-        return std::nullopt;
+    if (BookingRules::weeklyLimitReached(facts.memberWeek)) {
+        return BookingOutcome::MemberWeeklyLimit;
     }
-    return weeklyRefusal(r.modalidade, member, r.dataReserva, BookingOutcome::MemberWeeklyLimit);
+    if (facts.slot.players.size() >= BookingRules::MaxGroupPlayers) {
+        return BookingOutcome::Full;
+    }
+    return std::nullopt;
+}
+
+BookingService::Refusal BookingService::leaveRefusal(const Facts& facts, int member) {
+    if (!facts.slot.codRes) {
+        return BookingOutcome::BookingGone;
+    }
+    if (!BookingRules::containsPlayer(facts.slot.players, member)) {
+        return BookingOutcome::AlreadyLeft;
+    }
+    return std::nullopt;
 }
 
 bool BookingService::insertTennis(const TennisBookingRequest& r, const QString& timeText) {
@@ -278,30 +231,55 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
     if (!time || !hour) {
         return BookingOutcome::LockFailed;
     }
-    BookingTransaction transaction(dm_.ConexaoServidor);
-    if (!transaction.start() || !lock()) {
+    const bool change = r.mode == TennisMode::ChangeOpponent;
+    const bool eveningRules = isEveningWindow(*hour) || change;
+    const std::optional<QDate> window = weeklyWindow(eveningRules, r.dataReserva);
+    const auto bind = [&](Query& q) {
+        q.setInteger(QStringLiteral("MODALIDADE"), sportCode(r.modalidade));
+        q.setDate(QStringLiteral("DATA"), r.dataReserva);
+        q.setInteger(QStringLiteral("ASSOCIADO"), r.member);
+        q.setInteger(QStringLiteral("ADVERSARIO"), r.opponent);
+        q.setValue(QStringLiteral("NOITE"), eveningRules);
+        // A change of opponent looks at the new opponent's challenges only.
+        q.setInteger(QStringLiteral("DESAFIO1"), change ? r.opponent : r.member);
+        q.setInteger(QStringLiteral("DESAFIO2"), r.opponent);
+        bindWeek(q, window);
+        q.setInteger(QStringLiteral("QUADRA"), r.slot.codQua);
+        q.setInteger(QStringLiteral("CODHOR"), r.slot.codHor);
+    };
+    const QString check = QueryCatalogue::confereReservaTenis();
+    Facts facts;
+    switch (readFacts(check, bind, Reading::BeforeTheLock, facts)) {
+    case Check::LockFailed:
         return BookingOutcome::LockFailed;
+    case Check::Failed:
+        return BookingOutcome::DayBookingsUnreadable;
+    case Check::Ok:
+        break;
     }
-    if (const Refusal refusal = tennisRefusal(r, isEveningWindow(*hour))) {
+    if (const Refusal refusal = tennisRefusal(r, facts)) {
         return *refusal;
     }
-    // The schedule was listed some time ago: look at the slot as it is now.
-    StoredBooking stored;
-    if (readSlotBooking(r.slot, r.dataReserva, stored) == SlotRead::Failed) {
-        return BookingOutcome::DayBookingsUnreadable;
+    BookingTransaction transaction(dm_.ConexaoServidor);
+    if (!transaction.start()) {
+        return BookingOutcome::LockFailed;
     }
-    if (r.mode == TennisMode::ChangeOpponent) {
-        if (!stored.codRes || stored.codRes != r.slot.codRes) {
-            return BookingOutcome::BookingGone;
-        }
-        if (!writeOpponent(*stored.codRes, r.opponent) || !transaction.commit()) {
+    switch (readFacts(check, bind, Reading::AsTheLock, facts)) {
+    case Check::LockFailed:
+        return BookingOutcome::LockFailed;
+    case Check::Failed:
+        return BookingOutcome::DayBookingsUnreadable;
+    case Check::Ok:
+        break;
+    }
+    if (const Refusal refusal = tennisRefusal(r, facts)) {
+        return *refusal;
+    }
+    if (change) {
+        if (!writeOpponent(*facts.slot.codRes, r.opponent) || !transaction.commit()) {
             return BookingOutcome::UpdateFailed;
         }
         return BookingOutcome::OpponentChanged;
-    }
-    // Taken since the listing: by a court booking, or by a challenge booked on the slot.
-    if (stored.codRes || stored.challenge) {
-        return BookingOutcome::SlotTaken;
     }
     if (!insertTennis(r, time->toString(QStringLiteral("HH:mm:ss"))) || !transaction.commit()) {
         return BookingOutcome::InsertFailed;
@@ -320,32 +298,53 @@ GroupResult BookingService::addGroupPlayer(const GroupAddRequest& r) {
     if (!time || !hour) {
         return stop(BookingOutcome::LockFailed);
     }
-    BookingTransaction transaction(dm_.ConexaoServidor);
-    if (!transaction.start() || !lock()) {
-        return stop(BookingOutcome::LockFailed);
-    }
-    if (const Refusal refusal = groupRefusal(r, isEveningWindow(*hour))) {
+    const std::optional<QDate> window = weeklyWindow(isEveningWindow(*hour), r.dataReserva);
+    const auto bind = [&](Query& q) {
+        q.setInteger(QStringLiteral("MODALIDADE"), sportCode(r.modalidade));
+        q.setDate(QStringLiteral("DATA"), r.dataReserva);
+        q.setInteger(QStringLiteral("ASSOCIADO"), r.player.code);
+        bindWeek(q, window);
+        q.setInteger(QStringLiteral("QUADRA"), r.slot.codQua);
+        q.setInteger(QStringLiteral("CODHOR"), r.slot.codHor);
+    };
+    // The players as they are (under the lock: as stored now): a player added from another
+    // device since the screen was opened is kept, and a row created meanwhile is updated, never
+    // doubled.
+    const auto decide = [&](Reading reading, Facts& facts) -> Refusal {
+        switch (readFacts(QueryCatalogue::confereReservaGrupo(), bind, reading, facts)) {
+        case Check::LockFailed:
+            return BookingOutcome::LockFailed;
+        case Check::Failed:
+            return BookingOutcome::DayBookingsUnreadable;
+        case Check::Ok:
+            break;
+        }
+        result.players = facts.slot.players;
+        result.codRes = facts.slot.codRes;
+        return groupRefusal(facts);
+    };
+    Facts facts;
+    if (const Refusal refusal = decide(Reading::BeforeTheLock, facts)) {
         return stop(*refusal);
     }
-    // The players as stored now, under the lock: a player added from another device since the
-    // screen was opened is kept, and a row created meanwhile is updated, never doubled.
-    StoredBooking stored;
-    if (readSlotBooking(r.slot, r.dataReserva, stored) == SlotRead::Failed) {
-        return stop(BookingOutcome::PlayersUnreadable);
+    BookingTransaction transaction(dm_.ConexaoServidor);
+    if (!transaction.start()) {
+        return stop(BookingOutcome::LockFailed);
     }
-    result.players = stored.players;
-    result.codRes = stored.codRes;
+    if (const Refusal refusal = decide(Reading::AsTheLock, facts)) {
+        return stop(*refusal);
+    }
     GroupPlayer added = r.player;
     added.timeStamp = time->toString(QStringLiteral("HH:mm:ss"));
-    GroupPlayers players = stored.players;
+    GroupPlayers players = facts.slot.players;
     if (BookingRules::appendPlayer(players, added) == BookingRules::AppendResult::Full) {
         return stop(BookingOutcome::Full);
     }
-    if (!stored.codRes) {
+    if (!facts.slot.codRes) {
         if (!insertGroup(r, players.first()) || !transaction.commit()) {
             return stop(BookingOutcome::InsertFailed);
         }
-    } else if (!writePlayers(*stored.codRes, players) || !transaction.commit()) {
+    } else if (!writePlayers(*facts.slot.codRes, players) || !transaction.commit()) {
         return stop(BookingOutcome::UpdateFailed);
     }
     result.players = players;
@@ -353,6 +352,8 @@ GroupResult BookingService::addGroupPlayer(const GroupAddRequest& r) {
 }
 
 BookingOutcome BookingService::cancelTennis(int codRes) {
+    // Nothing decides a cancellation but the booking itself: the lock keeps it from interleaving
+    // with a booking's checks, the delete follows at once.
     BookingTransaction transaction(dm_.ConexaoServidor);
     if (!transaction.start() || !lock()) {
         return BookingOutcome::LockFailed;
@@ -369,30 +370,46 @@ BookingOutcome BookingService::cancelTennis(int codRes) {
 GroupResult BookingService::leaveGroup(const BookingSlot& slot, const QDate& dataReserva,
                                        int member) {
     GroupResult result;
+    const auto bind = [&](Query& q) {
+        q.setInteger(QStringLiteral("QUADRA"), slot.codQua);
+        q.setDate(QStringLiteral("DATA"), dataReserva);
+        q.setInteger(QStringLiteral("CODHOR"), slot.codHor);
+    };
+    // The players written back are the ones stored now minus the member, so that a player added
+    // from another device since the screen loaded its list is not lost.
+    const auto decide = [&](Reading reading, Facts& facts) -> Refusal {
+        switch (readFacts(QueryCatalogue::confereHorario(), bind, reading, facts)) {
+        case Check::LockFailed:
+            return BookingOutcome::LockFailed;
+        case Check::Failed:
+            return BookingOutcome::UpdateFailed;
+        case Check::Ok:
+            break;
+        }
+        result.players = facts.slot.players;
+        result.codRes = facts.slot.codRes;
+        return leaveRefusal(facts, member);
+    };
+    Facts facts;
+    if (const Refusal refusal = decide(Reading::BeforeTheLock, facts)) {
+        result.outcome = *refusal;
+        return result;
+    }
     BookingTransaction transaction(dm_.ConexaoServidor);
-    if (!transaction.start() || !lock()) {
+    if (!transaction.start()) {
         result.outcome = BookingOutcome::LockFailed;
         return result;
     }
-    // Write back the players as stored now minus the member, so that a player added from
-    // another device since the screen loaded its list is not lost.
-    StoredBooking stored;
-    if (readSlotBooking(slot, dataReserva, stored) == SlotRead::Failed) {
-        result.outcome = BookingOutcome::UpdateFailed;
+    if (const Refusal refusal = decide(Reading::AsTheLock, facts)) {
+        result.outcome = *refusal;
         return result;
     }
-    result.players = stored.players;
-    result.codRes = stored.codRes;
-    if (!stored.codRes) {
-        result.outcome = BookingOutcome::BookingGone;
-        return result;
-    }
-    GroupPlayers players = stored.players;
+    GroupPlayers players = facts.slot.players;
     if (!BookingRules::leavePlayer(players, member)) {
         result.outcome = BookingOutcome::AlreadyLeft;
         return result;
     }
-    if (!writePlayers(*stored.codRes, players) || !transaction.commit()) {
+    if (!writePlayers(*facts.slot.codRes, players) || !transaction.commit()) {
         result.outcome = BookingOutcome::UpdateFailed;
         return result;
     }

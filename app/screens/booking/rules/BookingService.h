@@ -2,12 +2,15 @@
 
 #include "BookingOutcome.h"
 #include "BookingRules.h"
+#include "BookingTransaction.h"
 #include "session/SessionState.h"
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class Query;
 class TDM;
 
 // The slot a booking operation acts on, as the day schedule listed it.
@@ -60,14 +63,20 @@ struct AlertHolder {
     QString email;
 };
 
-// The booking code of the five sports, without any widget: every write of tb_reservas runs in one
-// transaction that starts just before the schedule lock (QueryBloqueio), commits right after the
-// write and rolls back at every refusal and error. Under the lock the slot's booking is read again
-// before writing, so a slot never gets a second booking row and the players written back are the
-// ones stored now, not the ones a screen listed earlier.
+// Whether the booking code reads everything that decides a write again as it takes the schedule
+// lock. Always, but for the race test that shows what goes wrong without it.
+enum class RecheckUnderLock { Yes, No };
+
+// The booking code of the five sports, without any widget. What decides a write (the member's and
+// the opponent's bookings of the day, complaints, open challenges, weekly counts, the slot as it
+// is now) is read by one statement before the schedule lock, outside any transaction, so that a
+// refusal takes no lock at all. Then the write's transaction takes the lock with the same
+// statement, which reads it all again as it is once the lock is held, and the write and the
+// commit follow: the lock is held for three round trips (the lock with the re-check, the write,
+// the commit), and every refusal and error after it rolls back.
 class BookingService {
 public:
-    explicit BookingService(TDM& dm);
+    explicit BookingService(TDM& dm, RecheckUnderLock recheck = RecheckUnderLock::Yes);
 
     // Tennis booking or change of opponent (the rules in order, then the write).
     [[nodiscard]] BookingOutcome bookTennis(const TennisBookingRequest& request);
@@ -79,11 +88,6 @@ public:
     [[nodiscard]] GroupResult leaveGroup(const BookingSlot& slot, const QDate& dataReserva,
                                          int member);
 
-    // Weekly count of a member (bookings of the sport from the window start up to the booking
-    // day, as player 1 and then as player 2-4; the second count only while the first is under
-    // the limit); nullopt on a database error.
-    [[nodiscard]] std::optional<qint64>
-    weeklyCount(Sport modalidade, int member, const QDate& windowStart, const QDate& dataReserva);
     // The member's complaints (QueryExisteDenuncia); nullopt on a database error.
     [[nodiscard]] std::optional<qint64> complaints(int member);
 
@@ -105,31 +109,39 @@ public:
     QString readServerClock();
 
 private:
-    enum class SlotRead { Ok, Failed };
     struct StoredBooking {
         std::optional<int> codRes;
         BookingRules::GroupPlayers players;
-        bool challenge = false; // a tennis challenge holds the slot that day
     };
+    // What decides a write, as one read of QueryConfereReserva found it.
+    struct Facts {
+        qint64 memberDay = 0;   // the member's bookings of the sport that day
+        qint64 opponentDay = 0; // the tennis opponent's
+        qint64 challenges = 0;  // open challenges of either tennis player that day
+        qint64 complaints = 0;  // of the opponent (tennis) or the member added (group)
+        qint64 memberWeek = 0;  // games of the week window
+        qint64 opponentWeek = 0;
+        qint64 slotChallenges = 0; // challenges holding the tennis slot that day
+        StoredBooking slot;        // the slot's booking row as it is
+    };
+    enum class Reading { BeforeTheLock, AsTheLock };
+    using Check = BookingTransaction::Check;
     // What ends an operation before it writes (a refusal or a read that failed); nothing when
     // the rule lets it go on.
     using Refusal = std::optional<BookingOutcome>;
 
+    // Runs `statement` of QueryConfereReserva (bound by `bind`) before the lock, or as the lock
+    // itself. A missing lock row, a lock wait that ran out and a lost server are LockFailed.
+    [[nodiscard]] Check readFacts(const QString& statement,
+                                  const std::function<void(Query&)>& bind, Reading reading,
+                                  Facts& out);
+    // The lock alone (QueryBloqueio), with its row.
     [[nodiscard]] bool lock();
-    [[nodiscard]] SlotRead readSlotBooking(const BookingSlot& slot, const QDate& day,
-                                           StoredBooking& out);
 
-    // The rules of a booking in order, under the lock.
-    [[nodiscard]] Refusal tennisRefusal(const TennisBookingRequest& r, bool evening);
-    [[nodiscard]] Refusal groupRefusal(const GroupAddRequest& r, bool evening);
-    // One booking of the sport a day: `whenBooked` for a member who has one.
-    [[nodiscard]] Refusal dayRefusal(int member, const QDate& day, Sport modalidade,
-                                     BookingOutcome whenBooked);
-    [[nodiscard]] Refusal challengeRefusal(const QDate& day, int member1, int member2);
-    [[nodiscard]] Refusal complaintRefusal(int member);
-    // The weekly limit, where the booking day's week has a window: `whenReached` at the limit.
-    [[nodiscard]] Refusal weeklyRefusal(Sport modalidade, int member, const QDate& day,
-                                        BookingOutcome whenReached);
+    // The rules of a booking in order, on what was read.
+    [[nodiscard]] static Refusal tennisRefusal(const TennisBookingRequest& r, const Facts& facts);
+    [[nodiscard]] static Refusal groupRefusal(const Facts& facts);
+    [[nodiscard]] static Refusal leaveRefusal(const Facts& facts, int member);
 
     // The writes; the caller commits.
     [[nodiscard]] bool insertTennis(const TennisBookingRequest& r, const QString& timeText);
@@ -139,4 +151,5 @@ private:
     [[nodiscard]] bool writePlayers(int codRes, const BookingRules::GroupPlayers& players);
 
     TDM& dm_;
+    RecheckUnderLock recheck_;
 };

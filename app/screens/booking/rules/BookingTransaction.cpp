@@ -1,6 +1,16 @@
 #include "BookingTransaction.h"
 
 #include "data/Connection.h"
+#include "data/Query.h"
+
+namespace {
+
+// The lock wait ran out, a deadlock, or no server any more.
+bool isLockError(int nativeCode) {
+    return nativeCode == 1205 || nativeCode == 1213 || isServerGone(nativeCode);
+}
+
+} // namespace
 
 BookingTransaction::~BookingTransaction() {
     if (started_ && !finished_) {
@@ -20,4 +30,15 @@ bool BookingTransaction::commit() {
     }
     connection_.rollback();
     return false;
+}
+
+BookingTransaction::Check BookingTransaction::openCheck(Query& check) {
+    if (!check.open()) {
+        return isLockError(check.lastError().nativeCode) ? Check::LockFailed : Check::Failed;
+    }
+    if (!check.hasRows()) {
+        return Check::LockFailed;
+    }
+    check.first();
+    return Check::Ok;
 }

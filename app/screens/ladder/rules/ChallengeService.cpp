@@ -19,13 +19,6 @@ QString sentDate(const QDate& date) {
 
 ChallengeService::ChallengeService(TDM& dm) : dm_(dm) {}
 
-bool ChallengeService::lock() {
-    Query& q = dm_.QueryBloqueio;
-    q.close();
-    // Without row 1 of tb_parametros nothing is locked: never write without the lock.
-    return q.open() && q.hasRows();
-}
-
 ChallengeBookingResult ChallengeService::book(const ChallengeRequest& r) {
     ChallengeBookingResult result;
     const auto stop = [&result](ChallengeOutcome outcome) {
@@ -33,48 +26,54 @@ ChallengeBookingResult ChallengeService::book(const ChallengeRequest& r) {
         return result;
     };
 
-    // Before and outside the booking's transaction: a member already in an open challenge is
-    // refused without taking the lock.
-    Query& open = dm_.QueryUltimoDesafioAberto;
-    open.close();
-    open.setInteger(QStringLiteral("TENISTA1"), r.challenger);
-    open.setInteger(QStringLiteral("TENISTA2"), r.challenged);
-    if (!open.open()) {
-        return stop(ChallengeOutcome::OpenChallengesUnreadable);
+    // Everything that decides the write: an open challenge of either player, the second slot
+    // itself, and another member's challenge or a court booking on either slot since the
+    // listing. Read first before and outside the booking's transaction, so that a refusal needs
+    // no lock, then again as the lock, as it is now.
+    Query& check = dm_.QueryConfereDesafio;
+    const auto decide = [&](bool asTheLock) -> std::optional<ChallengeOutcome> {
+        check.close();
+        const QString statement = QueryCatalogue::confereParDesafio();
+        check.setStatement(asTheLock ? QueryCatalogue::sobBloqueio(statement) : statement);
+        check.setInteger(QStringLiteral("QUADRA"), r.codQua);
+        check.setDate(QStringLiteral("DATA"), r.date);
+        check.setInteger(QStringLiteral("HORARIO"), r.codHor);
+        check.setInteger(QStringLiteral("TENISTA1"), r.challenger);
+        check.setInteger(QStringLiteral("TENISTA2"), r.challenged);
+        switch (BookingTransaction::openCheck(check)) {
+        case BookingTransaction::Check::Ok:
+            break;
+        case BookingTransaction::Check::LockFailed:
+            // Before the lock only a missing lock row is a lock failure.
+            if (asTheLock || check.lastError().nativeCode == 0) {
+                return ChallengeOutcome::LockFailed;
+            }
+            [[fallthrough]];
+        case BookingTransaction::Check::Failed:
+            return ChallengeOutcome::OpenChallengesUnreadable;
+        }
+        if (!check.isNull(QStringLiteral("BD_DATA"))) {
+            result.openChallengeDate = check.date(QStringLiteral("BD_DATA"));
+            return ChallengeOutcome::OpenChallenge;
+        }
+        if (check.int64(QStringLiteral("PAR")) == 0) {
+            return ChallengeOutcome::NoSecondSlot;
+        }
+        if (check.int64(QStringLiteral("DESAFIOS")) > 0 ||
+            check.int64(QStringLiteral("RESERVAS")) > 0) {
+            return ChallengeOutcome::PairTaken;
+        }
+        return std::nullopt;
+    };
+    if (const auto refusal = decide(false)) {
+        return stop(*refusal);
     }
-    if (open.hasRows()) {
-        result.openChallengeDate = open.date(QStringLiteral("BD_DATA"));
-        return stop(ChallengeOutcome::OpenChallenge);
-    }
-
     BookingTransaction transaction(dm_.ConexaoServidor);
-    if (!transaction.start() || !lock()) {
+    if (!transaction.start()) {
         return stop(ChallengeOutcome::LockFailed);
     }
-    // Everything that decides the write, as it is now: another member's challenge or a court
-    // booking on either slot since the listing, an open challenge of either player booked
-    // meanwhile, and the second slot itself.
-    Query& check = dm_.QueryConfereDesafio;
-    check.close();
-    check.setStatement(QueryCatalogue::confereParDesafio());
-    check.setInteger(QStringLiteral("QUADRA"), r.codQua);
-    check.setDate(QStringLiteral("DATA"), r.date);
-    check.setInteger(QStringLiteral("HORARIO"), r.codHor);
-    check.setInteger(QStringLiteral("TENISTA1"), r.challenger);
-    check.setInteger(QStringLiteral("TENISTA2"), r.challenged);
-    if (!check.open() || !check.hasRows()) {
-        return stop(ChallengeOutcome::OpenChallengesUnreadable);
-    }
-    if (!check.isNull(QStringLiteral("BD_DATA"))) {
-        result.openChallengeDate = check.date(QStringLiteral("BD_DATA"));
-        return stop(ChallengeOutcome::OpenChallenge);
-    }
-    if (check.int64(QStringLiteral("PAR")) == 0) {
-        return stop(ChallengeOutcome::NoSecondSlot);
-    }
-    if (check.int64(QStringLiteral("DESAFIOS")) > 0 ||
-        check.int64(QStringLiteral("RESERVAS")) > 0) {
-        return stop(ChallengeOutcome::PairTaken);
+    if (const auto refusal = decide(true)) {
+        return stop(*refusal);
     }
 
     Query& add = dm_.QueryAdicionaDesafio;
@@ -105,18 +104,26 @@ ChallengeBookingResult ChallengeService::book(const ChallengeRequest& r) {
 }
 
 ChallengeOutcome ChallengeService::cancel(int codDes, int challenger) {
+    // Nothing but the challenge itself decides a cancellation: the lock and its check in one
+    // statement, the delete and the commit follow.
     BookingTransaction transaction(dm_.ConexaoServidor);
-    if (!transaction.start() || !lock()) {
+    if (!transaction.start()) {
         return ChallengeOutcome::LockFailed;
     }
     Query& check = dm_.QueryConfereDesafio;
     check.close();
-    check.setStatement(QueryCatalogue::confereExclusaoDesafio());
+    check.setStatement(QueryCatalogue::sobBloqueio(QueryCatalogue::confereExclusaoDesafio()));
     check.setInteger(QStringLiteral("CODDES"), codDes);
-    if (!check.open()) {
+    switch (BookingTransaction::openCheck(check)) {
+    case BookingTransaction::Check::Ok:
+        break;
+    case BookingTransaction::Check::LockFailed:
+        return ChallengeOutcome::LockFailed;
+    case BookingTransaction::Check::Failed:
         return ChallengeOutcome::DeleteFailed;
     }
-    if (!check.hasRows() || check.integer(QStringLiteral("BN_CODASS1")) != challenger) {
+    if (check.isNull(QStringLiteral("BN_CODASS1")) ||
+        check.integer(QStringLiteral("BN_CODASS1")) != challenger) {
         return ChallengeOutcome::ChallengeGone;
     }
     // The delete takes rows codDes and codDes + 1: the second must be this challenge's.
@@ -142,16 +149,13 @@ ChallengeOutcome ChallengeService::storeResult(const ChallengeResultEntry& e) {
     if (takingBack) {
         // The withdrawal offered the slots for court booking; taking it back while somebody
         // plays there would put the challenge over that booking.
-        if (!lock()) {
-            return ChallengeOutcome::ResultUpdateFailed;
-        }
         Query& check = dm_.QueryConfereDesafio;
         check.close();
-        check.setStatement(QueryCatalogue::reservasNoDesafio());
+        check.setStatement(QueryCatalogue::sobBloqueio(QueryCatalogue::reservasNoDesafio()));
         check.setText(QStringLiteral("DATADESAFIO"), sentDate(e.date));
         check.setInteger(QStringLiteral("ASSOCIADO1"), e.challenger);
         check.setInteger(QStringLiteral("ASSOCIADO2"), e.challenged);
-        if (!check.open() || !check.hasRows()) {
+        if (BookingTransaction::openCheck(check) != BookingTransaction::Check::Ok) {
             return ChallengeOutcome::ResultUpdateFailed;
         }
         if (check.int64(QStringLiteral("RESERVAS")) > 0) {

@@ -56,11 +56,11 @@ struct ChallengeResultEntry {
     bool withdrawalStored = false; // a withdrawal flag was "S" when the challenge was loaded
 };
 
-// The ladder's writes, without any widget. Booking and cancelling read what they can before the
-// schedule lock, outside the transaction, so that a refusal needs no lock; under the lock they
-// run one statement that reads the challenge's slots and players as they are now, then the
-// write(s) and the commit. Every refusal or error after the lock rolls back, leaving tb_desafios
-// and tb_reservas as they were.
+// The ladder's writes, without any widget. Booking reads what decides it before the schedule
+// lock, outside the transaction, so that a refusal needs no lock; under the lock one statement
+// takes the lock and reads the challenge's slots and players again as they are now, then the
+// write(s) and the commit follow. Every refusal or error after the lock rolls back, leaving
+// tb_desafios and tb_reservas as they were.
 class ChallengeService {
 public:
     explicit ChallengeService(TDM& dm);
@@ -81,7 +81,5 @@ public:
     latestChallenge(int member);
 
 private:
-    [[nodiscard]] bool lock();
-
     TDM& dm_;
 };
