@@ -41,6 +41,8 @@ private slots:
     void leavingKeepsAPlayerAddedMeanwhile();
     void theLastPlayerLeavingKeepsTheRowAndTheNextAdditionReusesIt();
     void aHeldScheduleLockIsReportedWithinSeconds();
+    void withoutTheLockRowNothingIsWritten();
+    void aSilentPhoneLosesTheLockAfterTheIdleLimit();
     void refusalsReleaseTheLock();
     void eachOperationAsksTheServerAFewTimes_data();
     void eachOperationAsksTheServerAFewTimes();
@@ -63,11 +65,13 @@ void tst_BookingService::initTestCase() {
 
 void tst_BookingService::init() {
     dm_.reset();
-    QVERIFY2(db_->exec(QStringLiteral("DELETE FROM tb_reservas; DELETE FROM tb_avisos;"
-                                      "DELETE FROM tb_associados; DELETE FROM tb_horarios;"
-                                      "DELETE FROM tb_quadras; DELETE FROM tb_modalidades;")) &&
-                 db_->exec(QString::fromUtf8(Fixture)),
-             qPrintable(db_->why()));
+    QVERIFY2(
+        db_->exec(QStringLiteral("DELETE FROM tb_reservas; DELETE FROM tb_avisos;"
+                                 "DELETE FROM tb_associados; DELETE FROM tb_horarios;"
+                                 "DELETE FROM tb_quadras; DELETE FROM tb_modalidades;"
+                                 "INSERT IGNORE INTO tb_parametros (BN_CODEMP) VALUES (1);")) &&
+            db_->exec(QString::fromUtf8(Fixture)),
+        qPrintable(db_->why()));
     dm_ = std::make_unique<TDM>(db_->settings());
 }
 
@@ -201,6 +205,49 @@ void tst_BookingService::aHeldScheduleLockIsReportedWithinSeconds() {
 
     holder.ConexaoServidor.rollback();
     QCOMPARE(service.bookTennis(tennis(1, 2, WednesdayMorning)), BookingOutcome::Booked);
+}
+
+void tst_BookingService::withoutTheLockRowNothingIsWritten() {
+    QVERIFY(db_->exec(QStringLiteral(
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, BC_HORARIOASS1) "
+        "VALUES (2,'2024-03-13',20,5,'07:30:00'); DELETE FROM tb_parametros;")));
+    const int groupRow = count(QStringLiteral("SELECT BN_CODRES FROM tb_reservas"));
+    BookingService service(*dm_);
+    QCOMPARE(service.bookTennis(tennis(1, 2, WednesdayMorning)), BookingOutcome::LockFailed);
+    QCOMPARE(service.addGroupPlayer(group(groupRow, 3, WednesdayMorning)).outcome,
+             BookingOutcome::LockFailed);
+    QCOMPARE(service.cancelTennis(groupRow), BookingOutcome::LockFailed);
+    QCOMPARE(service.leaveGroup({groupRow, 2, 20, 3}, Wednesday, 5).outcome,
+             BookingOutcome::LockFailed);
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MAX(BN_CODASS1), ',', "
+                                        "COALESCE(MAX(BN_CODASS2), 0)) FROM tb_reservas"))
+                 .toString(),
+             QStringLiteral("1:5,0"));
+    QVERIFY(!dm_->ConexaoServidor.inTransaction());
+}
+
+void tst_BookingService::aSilentPhoneLosesTheLockAfterTheIdleLimit() {
+    // A phone takes the lock and loses its network: the server ends its session after the idle
+    // limit, and a member waiting for the lock gets it within his lock wait.
+    ConnectionSettings silent = db_->settings();
+    silent.idleTransactionSeconds = 1;
+    TDM phone(silent);
+    QVERIFY(phone.ConexaoServidor.startTransaction());
+    QVERIFY(phone.QueryBloqueio.open());
+    BookingService service(*dm_);
+    QCOMPARE(service.bookTennis(tennis(1, 2, WednesdayMorning)), BookingOutcome::Booked);
+
+    // The phone learns that its transaction is gone instead of writing outside of it, and the
+    // first call after it is ended works again.
+    Query& insert = phone.QueryMarcarHorario;
+    insert.close();
+    insert.setStatement(QStringLiteral("INSERT INTO tb_avisos (BN_CODQUA, BD_DATA, BN_CODHOR, "
+                                       "BN_CODASS1) VALUES (1, '2024-03-13', 10, 3)"));
+    QVERIFY(!insert.execute());
+    QVERIFY(!phone.ConexaoServidor.commit());
+    QVERIFY(phone.QueryBloqueio.open());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tb_avisos")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")), 1);
 }
 
 void tst_BookingService::refusalsReleaseTheLock() {

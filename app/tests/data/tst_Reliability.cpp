@@ -135,6 +135,39 @@ private slots:
         // The server rolled the half-done booking back.
         QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")).toInt(), 0);
     }
+
+    void anEndingThatFailsClosesTheSessionSoTheServerFreesTheLock_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("commit") << true;
+        QTest::newRow("roll back") << false;
+    }
+    void anEndingThatFailsClosesTheSessionSoTheServerFreesTheLock() {
+        // The server hangs just as the booking ends its transaction: the client gives up after
+        // its read timeout and closes the session, whose late answer could otherwise be taken
+        // for the next statement's, and which the server ends (freeing the lock) as soon as it
+        // runs again.
+        QFETCH(bool, commit);
+        QVERIFY(dm_->ConexaoServidor.startTransaction());
+        QVERIFY(dm_->QueryBloqueio.open());
+        QVERIFY(server_.pause());
+        QElapsedTimer clock;
+        clock.start();
+        if (commit) {
+            QVERIFY(!dm_->ConexaoServidor.commit());
+        } else {
+            dm_->ConexaoServidor.rollback();
+        }
+        QVERIFY(clock.elapsed() < boundMs);
+        QVERIFY(!dm_->ConexaoServidor.isConnected());
+        QVERIFY(server_.resume());
+        ConnectionSettings quick = db_->appSettings();
+        quick.lockWaitSeconds = 1;
+        TDM other(quick);
+        QVERIFY(other.ConexaoServidor.startTransaction());
+        QVERIFY2(other.QueryBloqueio.open(), qPrintable(other.QueryBloqueio.lastError().text));
+        other.ConexaoServidor.rollback();
+        QVERIFY(clockCall("after the failed ending"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Reliability)
