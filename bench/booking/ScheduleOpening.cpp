@@ -1,6 +1,8 @@
 // Opening a court-day schedule on the large club (5,000 members, 500,000 bookings): the slot
-// query through the data module alone, and the query plus filling the schedule's list as the
-// screen does it (hour and status texts, four names, four photos decoded and cut round). Beside
+// query through the data module alone, the query with the schedule's list shown as the screen
+// shows it (its first screenful: hour and status texts, names, photos decoded and cut round),
+// and the query with the whole list made (the later rows come on the next turns of the event
+// loop). Beside
 // it the tennis ladder's two lists on the same club: the ranking (200 ranked members with their
 // photos and status lines) and the agenda of the 40 open challenges: the query alone, the query
 // with the list's first screenful shown, and with the whole list made, against the tennis
@@ -58,44 +60,6 @@ QByteArray samplePhoto() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
-}
-
-struct Figures {
-    double queryUs = 0;
-    double openUs = 0;
-    int rows = 0;
-};
-
-Figures measure(TDM& dm, BoundList* list, int court, const QDate& day, BookingVariant variant,
-                int iterations) {
-    Query& q = dm.QueryAgendaHorario;
-    const auto open = [&] {
-        q.close();
-        q.setDate(QStringLiteral("DATA"), day);
-        q.setInteger(QStringLiteral("QUADRA"), court);
-        if (!q.open()) {
-            std::fprintf(stderr, "schedule query: %s\n", qPrintable(q.lastError().text));
-            std::exit(1);
-        }
-    };
-    for (int i = 0; i < 10; ++i) {
-        open();
-        AgendaHorario::fillSlots(list, q, variant);
-    }
-    std::vector<double> query;
-    std::vector<double> full;
-    QElapsedTimer t;
-    for (int i = 0; i < iterations; ++i) {
-        t.start();
-        open();
-        query.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
-        t.start();
-        open();
-        AgendaHorario::fillSlots(list, q, variant);
-        QApplication::processEvents();
-        full.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
-    }
-    return {median(query), median(full), q.rowCount()};
 }
 
 // The ladder on the large club: members 100001-100200 ranked 1-200 with their last challenge up
@@ -221,11 +185,13 @@ int main(int argc, char** argv) {
                                                             .arg(8 + k, 2, 10, QLatin1Char('0'));
     }
     TDM dm(db.appSettings());
-    QWidget window;
-    window.resize(360, 543);
-    auto* list = new BoundList(&window, 180);
-    list->resize(360, 486);
-    window.show();
+    // The lists as their screens hold them: below the top bar of a phone-sized screen.
+    Screen host(nullptr);
+    auto* list = new BoundList(&host, 180);
+    host.resize(360, 543);
+    list->setGeometry(0, 57, 360, 486);
+    host.show();
+    ListFiller filler(&host, list);
 
     // The busiest court-days of a tennis court and of a beach court in the middle of the data.
     const QDate day(2024, 1, 2);
@@ -235,23 +201,33 @@ int main(int argc, char** argv) {
     for (const auto& [court, variant, name] : {std::tuple{3, BookingVariant::Tennis, "tennis"},
                                                std::tuple{14, BookingVariant::Group, "group"}}) {
         list->setRowHeight(variant == BookingVariant::Tennis ? 180 : 250);
-        const Figures f = measure(dm, list, court, day, variant, iterations);
+        const ListFigures f = measureList(
+            filler, list,
+            [&dm, court, &day]() -> Query& {
+                Query& q = dm.QueryAgendaHorario;
+                q.close();
+                q.setDate(QStringLiteral("DATA"), day);
+                q.setInteger(QStringLiteral("QUADRA"), court);
+                if (!q.open()) {
+                    std::fprintf(stderr, "schedule query: %s\n", qPrintable(q.lastError().text));
+                    std::exit(1);
+                }
+                return q;
+            },
+            [&filler, variant](Query& q) { AgendaHorario::fill(filler, q, variant); }, iterations);
         if (variant == BookingVariant::Tennis) {
-            tennisOpening = f.openUs;
+            tennisOpening = f.shownUs;
         }
         std::printf("  %-6s court %d, %s: %d slots; query %.0f us; query + list with photos "
-                    "%.0f us (%.2f x the query alone)\n",
+                    "shown %.0f us (%.2f x the query alone, goal <= 2); query + whole list "
+                    "%.0f us (%.2f x)\n",
                     name, court, qPrintable(day.toString(Qt::ISODate)), f.rows, f.queryUs,
-                    f.openUs, f.openUs / f.queryUs);
+                    f.shownUs, f.shownUs / f.queryUs, f.wholeUs, f.wholeUs / f.queryUs);
     }
 
     // The ladder's lists, as their screens open them.
-    Screen host(nullptr);
-    auto* ladderList = new BoundList(&host, 90);
-    host.resize(360, 543);
-    ladderList->setGeometry(0, 57, 360, 486);
-    host.show();
-    ListFiller filler(&host, ladderList);
+    auto* ladderList = list;
+    ladderList->setRowHeight(90);
     const ListFigures ranking = measureList(
         filler, ladderList,
         [&dm]() -> Query& {

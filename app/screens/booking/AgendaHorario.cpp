@@ -5,6 +5,7 @@
 #include "screens/booking/rules/BookingRules.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/DateTexts.h"
+#include "screens/common/ListFiller.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/Photos.h"
 #include "screens/common/Theme.h"
@@ -13,6 +14,7 @@
 #include "session/SessionState.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
 #include <QMetaObject>
@@ -37,6 +39,10 @@ BookingSlot slotOf(const Query& q) {
     slot.horario = q.integer(QStringLiteral("BN_HORARIO"));
     return slot;
 }
+
+// Every text of a slot row ends here, inside the list's width beside its scroll bar.
+constexpr int RowTextRight = 327;
+constexpr int GroupTimePointSize = 15;
 
 QString hourText(int horario) {
     return QStringLiteral("HORARIO:") + session().horaPadrao(horario);
@@ -76,6 +82,7 @@ AgendaHorario::AgendaHorario(Screen* opener, BookingVariant variant)
     Lista = new BoundList(content(), variant == BookingVariant::Tennis ? 180 : 250);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->bind(&DM->QueryAgendaHorario);
+    filler_ = std::make_unique<ListFiller>(this, Lista);
     layout->addWidget(Lista, 1);
     ImgPadrao = new QLabel(content());
     ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
@@ -89,6 +96,8 @@ AgendaHorario::AgendaHorario(Screen* opener, BookingVariant variant)
     connect(Lista, &BoundList::rowClicked, this,
             [this](int index, const QString&) { MarcarQuadra(index); });
 }
+
+AgendaHorario::~AgendaHorario() = default;
 
 void AgendaHorario::onShow() {
     PopularQuadras();
@@ -149,6 +158,8 @@ void AgendaHorario::ProcurarHorarios() {
 }
 
 void AgendaHorario::ListarAgenda() {
+    // Rows still to come belong to the listing being replaced.
+    filler_->stop();
     Lista->clear();
     listar();
 }
@@ -173,25 +184,28 @@ void AgendaHorario::loadSlots() {
                              str("Não foi possivel localizar agendamentos. Tente mais tarde."));
         return;
     }
-    fillSlots(Lista, q, variant_);
+    fill(*filler_, q, variant_);
     messages().HideWait();
     Lista->setFocus();
 }
 
-void AgendaHorario::fillSlots(BoundList* list, Query& q, BookingVariant variant) {
-    list->clear();
-    list->beginUpdate();
-    QHash<QByteArray, QPixmap> photos;
-    for (int i = 0; i < q.rowCount(); ++i) {
-        q.setCurrentRow(i);
-        if (variant == BookingVariant::Tennis) {
-            fillTennisRow(list->addRow(), q, photos);
-        } else {
-            fillGroupRow(list->addRow(), q, photos);
-        }
+void AgendaHorario::fill(ListFiller& filler, Query& q, BookingVariant variant) {
+    auto photos = std::make_shared<QHash<QByteArray, QPixmap>>();
+    filler.start(q.rowCount(), [&q, variant, photos](ListRow* row, int index) {
+        const int current = q.currentRow();
+        q.setCurrentRow(index);
+        fillRow(row, q, variant, *photos);
+        q.setCurrentRow(current);
+    });
+}
+
+void AgendaHorario::fillRow(ListRow* row, const Query& q, BookingVariant variant,
+                            QHash<QByteArray, QPixmap>& photos) {
+    if (variant == BookingVariant::Tennis) {
+        fillTennisRow(row, q, photos);
+    } else {
+        fillGroupRow(row, q, photos);
     }
-    q.first();
-    list->endUpdate();
 }
 
 void AgendaHorario::fillTennisRow(ListRow* row, const Query& q,
@@ -231,17 +245,23 @@ void AgendaHorario::fillGroupRow(ListRow* row, const Query& q,
     static const int nameX[BookingRules::MaxGroupPlayers] = {62, 62, 64, 64};
     static const int nameY[BookingRules::MaxGroupPlayers] = {79, 119, 167, 207};
     static const int timeY[BookingRules::MaxGroupPlayers] = {80, 119, 167, 207};
+    // A player's time ends at the texts' right edge, as wide as it is written ("07:01:00"); the
+    // name takes the room left of it.
+    const QFontMetrics timeMetrics(Theme::font(GroupTimePointSize));
     for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
         const int i = n - 1;
+        const QString time = q.text(QStringLiteral("HORA%1").arg(n)).trimmed();
+        const int timeWidth = timeMetrics.horizontalAdvance(time) + 2;
+        const int timeLeft = RowTextRight - timeWidth;
         row->addImage(QStringLiteral("Image%1").arg(4 + n),
                       roundPhoto(q, QStringLiteral("FOTO%1").arg(n), photos),
                       QRect(8, photoY[i], 49, 42));
         row->addText(QStringLiteral("Text%1").arg(4 + 2 * n),
                      q.text(QStringLiteral("ASSOCIADO%1").arg(n)),
-                     QRect(nameX[i], nameY[i], 192, 25), Theme::Text, 11);
-        row->addText(QStringLiteral("Text%1").arg(5 + 2 * n),
-                     q.text(QStringLiteral("HORA%1").arg(n)).trimmed(),
-                     QRect(262, timeY[i], 61, 24), QColor(0xFF, 0, 0), 15);
+                     QRect(nameX[i], nameY[i], timeLeft - 4 - nameX[i], 25), Theme::Text, 11);
+        row->addText(QStringLiteral("Text%1").arg(5 + 2 * n), time,
+                     QRect(timeLeft, timeY[i], timeWidth, 24), QColor(0xFF, 0, 0),
+                     GroupTimePointSize);
     }
 }
 

@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPixmap>
+#include <memory>
 
 class BoundList;
+class ListFiller;
 class ListRow;
 class QComboBox;
 class QLabel;
@@ -32,8 +34,15 @@ public:
     int QuadraCancelada = 0;
     int cbQuadrasItem = 0;
 
-    // Fills a list with the slots of the schedule query's rows (hour, status, players, photos).
-    static void fillSlots(BoundList* list, Query& query, BookingVariant variant);
+    ~AgendaHorario() override;
+
+    // Fills a list with the slots of the schedule query's rows (hour, status, players, photos),
+    // as the screen does: the first screenful at once, the others on the next turns of the
+    // event loop, reading the query's rows as they are added (its current row is kept).
+    static void fill(ListFiller& filler, Query& query, BookingVariant variant);
+    // One slot row from the query's current row; `photos` holds the round photos of a listing.
+    static void fillRow(ListRow* row, const Query& q, BookingVariant variant,
+                        QHash<QByteArray, QPixmap>& photos);
 
     // Lists the slots again (the listing step of ProcurarHorarios).
     void ListarAgenda();
@@ -66,6 +75,7 @@ private:
     QLabel* LblMarcar = nullptr;
     QComboBox* cbQuadras = nullptr;
     BoundList* Lista = nullptr;
+    std::unique_ptr<ListFiller> filler_;
     QLabel* ImgPadrao = nullptr;
     QString email2Cancelado_;
 };

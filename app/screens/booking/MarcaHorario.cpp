@@ -57,10 +57,16 @@ bool MarcaHorario::synchronise() {
     if (!session().DataServidor.isEmpty()) {
         return true;
     }
+    messages().HideWait();
     messages().MessageOk(QStringLiteral("Atenção !"),
                          QStringLiteral("Não foi possivel sincronizar horario, tente mais tarde."),
                          [this] { close(); });
     return false;
+}
+
+void MarcaHorario::showWaitNow() {
+    messages().ShowWait();
+    window()->repaint();
 }
 
 void MarcaHorario::showMessage(const BookingMessage& message) {

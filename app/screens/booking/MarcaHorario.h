@@ -30,6 +30,9 @@ protected:
     // Refreshes the server clock before a booking step; false, after the message that closes
     // the screen, when the clock cannot be read.
     [[nodiscard]] bool synchronise();
+    // A booking may wait behind other members' for the schedule lock: the wait indicator is
+    // drawn at once, before the calls that hold the window, and hidden by their outcome.
+    void showWaitNow();
     // Shows a booking outcome's message; confirming it closes the screen when the message says so.
     void showMessage(const BookingMessage& message);
 

@@ -79,6 +79,7 @@ void MarcaHorarioGrupo::MarcarHorario() {
     player.name = members.text(QStringLiteral("BC_NOME"));
     player.photo = members.blob(QStringLiteral("BM_FOTO"));
 
+    showWaitNow();
     if (!synchronise()) {
         return;
     }
@@ -93,6 +94,7 @@ void MarcaHorarioGrupo::MarcarHorario() {
 
     BookingService service(*DM);
     const GroupResult result = service.addGroupPlayer(request);
+    messages().HideWait();
     if (result.outcome == BookingOutcome::PlayerAdded) {
         close();
         return;

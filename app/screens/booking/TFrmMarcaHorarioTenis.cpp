@@ -27,6 +27,7 @@ void TFrmMarcaHorarioTenis::MarcarHorario() {
     const int opponent = members.integer(QStringLiteral("BN_CODASS"));
     const QString opponentMail = members.text(QStringLiteral("BC_EMAIL"));
 
+    showWaitNow();
     if (!synchronise()) {
         return;
     }
@@ -42,6 +43,7 @@ void TFrmMarcaHorarioTenis::MarcarHorario() {
 
     BookingService service(*DM);
     const BookingOutcome outcome = service.bookTennis(request);
+    messages().HideWait();
     if (outcome == BookingOutcome::OpponentChanged) {
         messages().MessageOk(Informacao, QStringLiteral("Adversário alterado com sucesso."),
                              [this] { close(); });

@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 PhoneWindow* theWindow = nullptr;
+
+// A window the system never exposes (nothing to paint on) still runs its work after this long.
+constexpr int unexposedWindowMs = 250;
 } // namespace
 
 PhoneWindow::PhoneWindow() : QWidget(nullptr) {
@@ -18,6 +23,9 @@ PhoneWindow::PhoneWindow() : QWidget(nullptr) {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
+    // A window covered by its screens gets no paint of its own: a paint of any of its widgets
+    // is its frame.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 PhoneWindow::~PhoneWindow() {
@@ -96,15 +104,48 @@ void PhoneWindow::remove(Screen* screen) {
 
 void PhoneWindow::activateTopLater() {
     QPointer<Screen> target(top());
-    // Activation comes after the current event handling, as a window activation would.
-    QMetaObject::invokeMethod(
-        this,
-        [this, target] {
-            if (!target.isNull() && top() == target.data()) {
-                target->notifyActivated();
-            }
-        },
-        Qt::QueuedConnection);
+    // Activation comes after the current event handling, as a window activation would, and
+    // after the first frame: a screen's activation may ask the server.
+    afterFirstFrame([this, target] {
+        if (!target.isNull() && top() == target.data()) {
+            target->notifyActivated();
+        }
+    });
+}
+
+void PhoneWindow::afterFirstFrame(std::function<void()> work) {
+    // A window that is not shown has no frame to wait for.
+    if (framePainted_ || !isVisible()) {
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+        return;
+    }
+    beforeFirstFrame_.push_back(std::move(work));
+    if (beforeFirstFrame_.size() == 1) {
+        QTimer::singleShot(unexposedWindowMs, this, [this] { runAfterFirstFrame(); });
+    }
+}
+
+bool PhoneWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!framePainted_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        // The frame is painted and flushed when the current event handling returns.
+        QMetaObject::invokeMethod(
+            this, [this] { runAfterFirstFrame(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void PhoneWindow::runAfterFirstFrame() {
+    if (framePainted_) {
+        return;
+    }
+    framePainted_ = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    std::vector<std::function<void()>> work;
+    work.swap(beforeFirstFrame_);
+    for (std::function<void()>& step : work) {
+        QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+    }
 }
 
 Screen* PhoneWindow::top() const {

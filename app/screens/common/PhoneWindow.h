@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 class Screen;
 
@@ -28,8 +30,14 @@ public:
     Screen* bottom() const;
     QVector<Screen*> stack() const;
 
+    // Runs `work` after the current event handling, but never before the window has painted its
+    // first frame: what asks the server (the connect, the club's query) follows the first frame
+    // instead of delaying it. Work queued this way runs in order.
+    void afterFirstFrame(std::function<void()> work);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -41,5 +49,9 @@ private:
     void remove(Screen* screen);
     void activateTopLater();
 
+    void runAfterFirstFrame();
+
     QVector<QPointer<Screen>> stack_;
+    bool framePainted_ = false;
+    std::vector<std::function<void()>> beforeFirstFrame_;
 };

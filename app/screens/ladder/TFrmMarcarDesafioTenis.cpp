@@ -372,8 +372,13 @@ void TFrmMarcarDesafioTenis::freeSlotTapped(int index, const QDate& today) {
 }
 
 void TFrmMarcarDesafioTenis::book(const ChallengeRequest& request, int horario) {
+    // The booking may wait behind others for the schedule lock: the wait indicator is drawn
+    // before the call that holds the window.
+    messages().ShowWait();
+    window()->repaint();
     ChallengeService service(*DM);
     const ChallengeBookingResult result = service.book(request);
+    messages().HideWait();
     switch (result.outcome) {
     case ChallengeOutcome::Booked:
         break;

@@ -2,6 +2,7 @@
 
 #include "TFrmClube.h"
 #include "screens/common/LimitedText.h"
+#include "screens/common/PhoneWindow.h"
 #include "screens/members/MembersRules.h"
 #include "session/ClubeIni.h"
 #include "session/CredentialStore.h"
@@ -146,11 +147,10 @@ void TFrmLogin::InicializaBanco() {
     // The entry this start may log in with; a password login replaces it.
     lembrado_ = {session().BancoClube, session().CodUsuario};
     DM->ConexaoServidor.setDatabaseName(session().BancoClube);
-    // Connected right after the screen is up (before its activation, which is queued after
-    // this): the member sees the login screen without waiting for the server. A failure here
+    // Connected right after the screen's first frame (before its activation, which follows
+    // it): the member sees the login screen without waiting for the server. A failure here
     // shows nothing: activation and the first timer tick report it.
-    QMetaObject::invokeMethod(
-        this, [] { (void)DM->ConexaoServidor.connect(); }, Qt::QueuedConnection);
+    PhoneWindow::instance()->afterFirstFrame([] { (void)DM->ConexaoServidor.connect(); });
 }
 
 void TFrmLogin::LoginAtivo() {

@@ -1,0 +1,133 @@
+// The court-day schedule's list as a member sees it at the phone window's width: the slots of a
+// group court with four players each, every text of a row shown whole, and the rows added a
+// screenful at a time while taps keep finding their slot.
+#include "BookingTestDb.h"
+#include "data/TDM.h"
+#include "screens/booking/AgendaHorario.h"
+#include "screens/common/BoundList.h"
+#include "screens/common/ListFiller.h"
+#include "screens/common/ListRow.h"
+#include "screens/common/Screen.h"
+#include "session/SessionState.h"
+
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QDate Wednesday(2024, 3, 13);
+
+// Eight slots of a beach court on Wednesdays, each with four players who joined at times with
+// seconds; the players' names are as long as the club's longest.
+QString fixture() {
+    QString sql = QStringLiteral(
+        "INSERT INTO tb_modalidades (BN_CODMOD) VALUES (2);"
+        "INSERT INTO tb_quadras (BN_CODQUA, BC_DESCRICAO, BC_CLUBE, BC_BLOQUEADA, BN_CODMOD)"
+        " VALUES (2,'Areia 1','S','N',2);"
+        "INSERT INTO tb_associados (BN_CODASS, BC_NOME, BC_CATEGORIA) VALUES"
+        " (1,'Maria Eduarda Lima','1'),(2,'Joao Pedro Alves','1'),(3,'Ana Carolina Reis','1'),"
+        " (4,'Luiz Fernando Dias','1');");
+    for (int slot = 1; slot <= 8; ++slot) {
+        sql += QStringLiteral("INSERT INTO tb_horarios (BN_CODHOR, BN_CODQUA, BN_HORARIO, "
+                              "BN_SEMANA, BN_TIPO) VALUES (%1,2,%1,4,2);"
+                              "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, "
+                              "BN_CODASS1, BC_HORARIOASS1, BN_CODASS2, BC_HORARIOASS2, "
+                              "BN_CODASS3, BC_HORARIOASS3, BN_CODASS4, BC_HORARIOASS4) VALUES "
+                              "(2,'2024-03-13',%1,1,'07:01:00',2,'08:44:38',3,'20:00:59',4,"
+                              "'23:58:08');")
+                   .arg(slot);
+    }
+    return sql;
+}
+
+} // namespace
+
+class tst_ScheduleList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        db_ = std::make_unique<BookingTestDb>(QStringLiteral("schedule_list"));
+        QVERIFY2(db_->ok(), qPrintable(db_->why()));
+        QVERIFY2(db_->exec(fixture()), qPrintable(db_->why()));
+        dm_ = std::make_unique<TDM>(db_->settings());
+        session().fillDiasSemana();
+        for (size_t k = 0; k < session().HorasPadrao.size(); ++k) {
+            session().HorasPadrao[k] = QStringLiteral("%1:00 - %2:00")
+                                           .arg(7 + k, 2, 10, QLatin1Char('0'))
+                                           .arg(8 + k, 2, 10, QLatin1Char('0'));
+        }
+    }
+
+    void everyTextOfAGroupRowShowsWhole() {
+        Screen screen(nullptr);
+        auto* list = new BoundList(&screen, 250);
+        screen.resize(360, 543);
+        list->setGeometry(0, 57, 360, 486);
+        screen.show();
+        ListFiller filler(&screen, list);
+        Query& q = openSchedule();
+        AgendaHorario::fill(filler, q, BookingVariant::Group);
+        QTRY_VERIFY(!filler.pending());
+        QCOMPARE(list->rowCount(), 8);
+        QCoreApplication::sendPostedEvents();
+        const ListRow* row = list->row(7);
+        QCOMPARE(row->object(QStringLiteral("Text7"))->text(), QStringLiteral("07:01:00"));
+        const int width = list->viewport()->width();
+        int texts = 0;
+        for (const QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->text().isEmpty()) {
+                continue;
+            }
+            ++texts;
+            const QString what =
+                label->objectName() + QStringLiteral(" \"") + label->text() + QStringLiteral("\"");
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(what));
+            QVERIFY2(label->geometry().right() < width, qPrintable(what));
+        }
+        QCOMPARE(texts, 2 + 2 * 4); // hour, status, and four names with their times
+    }
+
+    void aTapWhileRowsAreStillComingFindsItsSlot() {
+        Screen screen(nullptr);
+        auto* list = new BoundList(&screen, 250);
+        screen.resize(360, 543);
+        list->setGeometry(0, 57, 360, 486);
+        screen.show();
+        ListFiller filler(&screen, list);
+        Query& q = openSchedule();
+        list->bind(&q);
+        int tapped = -1;
+        connect(list, &BoundList::rowClicked, this, [&](int index, const QString&) {
+            tapped = q.integer(QStringLiteral("BN_CODHOR"));
+            QCOMPARE(index, 1);
+        });
+        AgendaHorario::fill(filler, q, BookingVariant::Group);
+        QVERIFY(filler.pending());
+        list->tapRow(1);
+        QCOMPARE(tapped, 2);
+        // The later rows are read from their own rows of the query, whatever row a tap chose.
+        QTRY_VERIFY(!filler.pending());
+        QCOMPARE(list->row(5)->object(QStringLiteral("Text4"))->text(),
+                 QStringLiteral("HORARIO:") + session().horaPadrao(6));
+        QCOMPARE(q.currentRow(), 1);
+    }
+
+private:
+    Query& openSchedule() {
+        Query& q = dm_->QueryAgendaHorario;
+        q.close();
+        q.setDate(QStringLiteral("DATA"), Wednesday);
+        q.setInteger(QStringLiteral("QUADRA"), 2);
+        [&] {
+            QVERIFY2(q.open(), qPrintable(q.lastError().text));
+        }();
+        return q;
+    }
+
+    std::unique_ptr<BookingTestDb> db_;
+    std::unique_ptr<TDM> dm_;
+};
+
+QTEST_MAIN(tst_ScheduleList)
+#include "tst_ScheduleList.moc"
