@@ -8,19 +8,50 @@ namespace ombrix::win32 {
 
 namespace {
 
-HKEY RootOf(RegistryRoot root) {
-    switch (root) {
-    case RegistryRoot::LocalMachine:
-        return HKEY_LOCAL_MACHINE;
-    case RegistryRoot::CurrentUser:
-        return HKEY_CURRENT_USER;
-    case RegistryRoot::ClassesRoot:
-        return HKEY_CLASSES_ROOT;
-    case RegistryRoot::Users:
-        return HKEY_USERS;
-    }
-    return HKEY_LOCAL_MACHINE;
+// The thread acts for another user (ImpersonateLoggedOnUser).
+bool Impersonating() {
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token))
+        return false;
+    CloseHandle(token);
+    return true;
 }
+
+// The root key of a path. HKEY_CURRENT_USER stands for the hive of the process's own account
+// for the whole run, also while the thread impersonates: the impersonated user's hive is opened
+// by RegOpenCurrentUser, and closed again with the key that was opened below it.
+class RootOf {
+public:
+    explicit RootOf(RegistryRoot root) {
+        switch (root) {
+        case RegistryRoot::LocalMachine:
+            key_ = HKEY_LOCAL_MACHINE;
+            break;
+        case RegistryRoot::CurrentUser:
+            key_ = HKEY_CURRENT_USER;
+            if (Impersonating() && RegOpenCurrentUser(MAXIMUM_ALLOWED, &opened_) == ERROR_SUCCESS)
+                key_ = opened_;
+            break;
+        case RegistryRoot::ClassesRoot:
+            key_ = HKEY_CLASSES_ROOT;
+            break;
+        case RegistryRoot::Users:
+            key_ = HKEY_USERS;
+            break;
+        }
+    }
+    RootOf(const RootOf&) = delete;
+    RootOf& operator=(const RootOf&) = delete;
+    ~RootOf() {
+        if (opened_ != nullptr)
+            RegCloseKey(opened_);
+    }
+    operator HKEY() const { return key_; }
+
+private:
+    HKEY key_ = HKEY_LOCAL_MACHINE;
+    HKEY opened_ = nullptr;
+};
 
 REGSAM ViewOf(RegistryAccessView view) {
     switch (view) {

@@ -36,8 +36,13 @@ Result<std::u16string> Win32SystemInfo::ModuleFileName() {
 }
 
 Result<std::u16string> Win32SystemInfo::ShellFolder(int csidl) {
+    // While the thread impersonates the logged-on user, per-user folders are that user's.
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY | TOKEN_IMPERSONATE, TRUE, &token))
+        token = nullptr;
+    const UniqueHandle userToken(token);
     CoTaskMemory<ITEMIDLIST> list;
-    const HRESULT located = SHGetSpecialFolderLocation(nullptr, csidl, list.Out());
+    const HRESULT located = SHGetFolderLocation(nullptr, csidl, token, 0, list.Out());
     if (FAILED(located) || list.Get() == nullptr)
         return Result<std::u16string>::Failure(ERROR_FILE_NOT_FOUND);
     // Room for long paths beyond MAX_PATH where the shell gives them.

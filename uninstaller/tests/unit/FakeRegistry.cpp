@@ -12,6 +12,11 @@ std::u16string FakeRegistry::KeyOf(const RegistryKey& key) const {
     if (wow64 && key.root != RegistryRoot::CurrentUser) {
         view = key.view == RegistryAccessView::View64 ? u"[64]" : u"[32]";
     }
+    if (key.root == RegistryRoot::CurrentUser && currentUser) {
+        if (const std::u16string user = currentUser(); !user.empty()) {
+            view = u"(" + ToUpper(user) + u")";
+        }
+    }
     std::u16string path = ToUpper(key.path);
     while (!path.empty() && path.back() == u'\\') {
         path.pop_back();

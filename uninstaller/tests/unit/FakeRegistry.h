@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ namespace ombrix::test {
 class FakeRegistry : public Registry {
 public:
     bool wow64 = false; // two views; the default one is the 32-bit view
+    // The user a thread impersonates: HKEY_CURRENT_USER is that user's hive while it is not
+    // empty, else the process account's.
+    std::function<std::u16string()> currentUser;
 
     // The value, if present.
     std::optional<RegistryValue> Value(const RegistryKey& key, const std::u16string& name) const;

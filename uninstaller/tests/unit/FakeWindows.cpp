@@ -47,6 +47,9 @@ FakeWindows::FakeWindows() {
     taskScheduler.actingAs = [this] {
         return users.impersonating.value_or(u"");
     };
+    registry.currentUser = [this] {
+        return users.impersonating.value_or(u"");
+    };
 }
 
 std::u16string FakeWindows::Full(const std::u16string& path) const {
@@ -274,6 +277,12 @@ Result<std::u16string> FakeWindows::ModuleFileName() {
 Result<std::u16string> FakeWindows::ShellFolder(int csidl) {
     if (auto code = Failing(Call::ShellFolder)) {
         return Result<std::u16string>::Failure(*code);
+    }
+    if (users.impersonating) {
+        if (auto own = impersonatedShellFolders.find(csidl);
+            own != impersonatedShellFolders.end()) {
+            return own->second;
+        }
     }
     auto it = shellFolders.find(csidl);
     if (it == shellFolders.end()) {

@@ -114,6 +114,8 @@ public:
     std::u16string moduleFileName = u"C:\\Program Files\\App\\OmbrixUn.exe";
     std::u16string tempPath = u"C:\\Users\\Ann\\AppData\\Local\\Temp\\";
     std::map<int, std::u16string> shellFolders;
+    // What the shell tells a thread that impersonates the logged-on user (else shellFolders).
+    std::map<int, std::u16string> impersonatedShellFolders;
     std::u16string currentDirectory = u"C:\\Program Files\\App";
     WindowsVersion version{6, 1, 2};
     bool wow64 = false;
