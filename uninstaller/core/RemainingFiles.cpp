@@ -172,19 +172,20 @@ RemainingPaths FindRemainingFiles(EngineContext& ctx) {
         }
     }
 
-    std::unordered_set<std::u16string> handled;
-    for (const auto& path : ctx.state.handled) {
-        handled.insert(ToUpper(NormalisedPath(path).value_or(path)));
-    }
-    std::unordered_map<std::u16string, std::size_t> index; // upper-case path -> position
-    index.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        std::u16string upper = ToUpper(paths[i].name);
-        if (handled.count(upper) != 0) {
-            paths[i].name.clear();
-            continue;
+    // One upper-case buffer serves every comparison of a listed path: a listing of a large
+    // installation is not copied once more.
+    std::u16string upper;
+    if (!ctx.state.handled.empty()) {
+        std::unordered_set<std::u16string> handled;
+        for (const auto& path : ctx.state.handled) {
+            handled.insert(ToUpper(NormalisedPath(path).value_or(path)));
         }
-        index.emplace(std::move(upper), i);
+        for (auto& entry : paths) {
+            ToUpperInto(entry.name, upper);
+            if (handled.count(upper) != 0) {
+                entry.name.clear();
+            }
+        }
     }
 
     // Junk in scope goes without asking; its folder is tidied afterwards.
@@ -218,7 +219,16 @@ RemainingPaths FindRemainingFiles(EngineContext& ctx) {
     }
 
     // A listing holds a folder's contents right after the folder: the paths inside a remembered
-    // folder are the run that starts with it.
+    // folder are the run that starts with it. Only the remembered folders are looked up.
+    std::unordered_map<std::u16string, std::size_t> index; // upper-case folder -> position
+    if (!parents.empty()) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            ToUpperInto(paths[i].name, upper);
+            if (parentSet.count(upper) != 0) {
+                index.emplace(upper, i);
+            }
+        }
+    }
     for (const auto& parent : parents) {
         auto found = index.find(ToUpper(parent));
         if (found == index.end()) {
