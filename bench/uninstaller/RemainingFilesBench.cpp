@@ -261,5 +261,10 @@ int main(int argc, char** argv) {
     std::printf("bare listing and deletion of the same trees: %.3f s and %.3f s, ratio %.2f; the "
                 "uninstall takes %.1fx and %.1fx of it\n",
                 bareOne, bareTen, bareTen / bareOne, one.seconds / bareOne, ten.seconds / bareTen);
+    // The floor grows faster than the tree once the tables no longer fit the processor's
+    // caches; what the uninstall does beyond it is the engine's own work.
+    std::printf("the uninstall beyond that floor: %.3f s and %.3f s, ratio %.2f\n",
+                one.seconds - bareOne, ten.seconds - bareTen,
+                (ten.seconds - bareTen) / (one.seconds - bareOne));
     return 0;
 }
