@@ -452,8 +452,10 @@ QString rankingMarcacao() {
     // places and gives the member of each place, a member already named in an earlier place of
     // the same booking counted once. Reading the bookings once per place, or joining members on
     // "player 1 or 2 or 3 or 4", reads the window four times or more. The counts come first and
-    // each member is then fetched by key.
-    return text("SELECT STRAIGHT_JOIN A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,T.TOTAL FROM"
+    // each member's name is then fetched by key; the photos are not read here but a page at a
+    // time as the list shows them (fotosRanking): thousands of pictures would travel and be
+    // decoded before the first row could be drawn.
+    return text("SELECT STRAIGHT_JOIN T.BN_CODASS,A.BC_NOME AS NOME,T.TOTAL FROM"
                 " (SELECT STRAIGHT_JOIN CASE P.LUGAR WHEN 1 THEN R.BN_CODASS1"
                 " WHEN 2 THEN IF(R.BN_CODASS2<=>R.BN_CODASS1,NULL,R.BN_CODASS2)"
                 " WHEN 3 THEN IF(R.BN_CODASS3<=>R.BN_CODASS1 OR R.BN_CODASS3<=>R.BN_CODASS2,"
@@ -469,6 +471,19 @@ QString rankingMarcacao() {
                 " GROUP BY 1 ORDER BY NULL) T"
                 " INNER JOIN tb_associados A ON A.BN_CODASS=T.BN_CODASS"
                 " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
+}
+
+QString fotosRanking() {
+    // A fixed number of keys, so that every page runs the one prepared statement: a shorter
+    // page repeats a key it already names.
+    QString keys;
+    for (int i = 1; i <= rankingFotosPorPagina; ++i) {
+        keys += (i > 1 ? QStringLiteral(",:ASSOCIADO") : QStringLiteral(":ASSOCIADO")) +
+                QString::number(i);
+    }
+    return QStringLiteral("SELECT BN_CODASS,BM_FOTO AS FOTO FROM tb_associados"
+                          " WHERE BN_CODASS IN (") +
+           keys + u')';
 }
 
 // ---- Tennis challenges

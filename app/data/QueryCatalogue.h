@@ -96,7 +96,11 @@ QString existeReserva();   // QueryExisteReserva
 QString addDenuncia();     // QueryAddDenuncia
 
 // Booking ranking
-QString rankingMarcacao(); // QueryRankingMarcacao
+QString rankingMarcacao(); // QueryRankingMarcacao: BN_CODASS, NOME, TOTAL
+// QueryFotosRanking: BN_CODASS and FOTO of the members keyed :ASSOCIADO1 ..
+// :ASSOCIADO<rankingFotosPorPagina>, the photos of one page of the booking ranking.
+constexpr int rankingFotosPorPagina = 16;
+QString fotosRanking();
 
 // Tennis challenges
 QString agendaDesafios();        // QueryAgendaDesafios

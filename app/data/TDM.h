@@ -62,6 +62,7 @@ public:
     Query QueryAddDenuncia;
     // Booking ranking
     Query QueryRankingMarcacao;
+    Query QueryFotosRanking;
     // Tennis challenges
     Query QueryAgendaDesafios;
     Query QueryDesafio;

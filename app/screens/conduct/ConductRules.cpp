@@ -1,5 +1,7 @@
 #include "ConductRules.h"
 
+#include <algorithm>
+
 const QVector<ConductRules::Motivo>& ConductRules::motivos() {
     static const QVector<Motivo> all{
         {QStringLiteral("1"), QStringLiteral("OUTROS MOTIVOS"), true},
@@ -25,4 +27,21 @@ QString ConductRules::denunciadoText(const QString& name) {
 QString ConductRules::timesPlayedText(qint64 total) {
     return QStringLiteral("Jogou ") + QString::number(total) +
            (total == 1 ? QStringLiteral(" vez") : QStringLiteral(" vezes"));
+}
+
+QVector<int> ConductRules::fotoPagesInView(int scrollTop, int viewHeight, int rowHeight, int rows,
+                                           int perPage) {
+    if (rows <= 0 || rowHeight <= 0 || perPage <= 0) {
+        return {};
+    }
+    const int top = std::max(0, scrollTop);
+    // A view not laid out yet still shows its first row.
+    const int bottom = top + std::max(1, viewHeight) - 1;
+    const int first = std::min(rows - 1, top / rowHeight);
+    const int last = std::min(rows - 1, bottom / rowHeight);
+    QVector<int> pages;
+    for (int page = first / perPage; page <= last / perPage; ++page) {
+        pages.append(page);
+    }
+    return pages;
 }

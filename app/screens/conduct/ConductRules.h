@@ -29,4 +29,8 @@ inline constexpr FieldLimit observacaoLimit{1000, 16000};
 // "Jogou 1 vez", "Jogou 7 vezes".
 QString timesPlayedText(qint64 total);
 
+// The pages of `perPage` rows (0, 1, ...) that rows of `rowHeight` show in a view of
+// `viewHeight` scrolled down by `scrollTop`, for a list of `rows` rows.
+QVector<int> fotoPagesInView(int scrollTop, int viewHeight, int rowHeight, int rows, int perPage);
+
 } // namespace ConductRules

@@ -12,6 +12,8 @@ private slots:
     void onlyOtherMotivesNeedAnObservation();
     void timesPlayedSingularAndPlural_data();
     void timesPlayedSingularAndPlural();
+    void photoPagesOfTheRowsInView_data();
+    void photoPagesOfTheRowsInView();
 };
 
 void tst_ConductRules::motivesInComboOrderWithTheirCodes() {
@@ -55,6 +57,30 @@ void tst_ConductRules::timesPlayedSingularAndPlural() {
     QFETCH(qint64, total);
     QFETCH(QString, text);
     QCOMPARE(timesPlayedText(total), text);
+}
+
+void tst_ConductRules::photoPagesOfTheRowsInView_data() {
+    // Rows of 90 in a view of 470 (five rows and a bit), pages of 16 rows.
+    QTest::addColumn<int>("scrollTop");
+    QTest::addColumn<int>("viewHeight");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QVector<int>>("pages");
+    QTest::newRow("top") << 0 << 470 << 4900 << QVector<int>{0};
+    QTest::newRow("last row of page 0 at the bottom") << 970 << 470 << 4900 << QVector<int>{0};
+    QTest::newRow("view across two pages") << 1100 << 470 << 4900 << QVector<int>{0, 1};
+    QTest::newRow("first row of page 1 at the top") << 1440 << 470 << 4900 << QVector<int>{1};
+    QTest::newRow("scrolled past the end") << 900000 << 470 << 4900 << QVector<int>{306};
+    QTest::newRow("short list") << 0 << 470 << 3 << QVector<int>{0};
+    QTest::newRow("empty list") << 0 << 470 << 0 << QVector<int>{};
+    QTest::newRow("view not laid out") << 0 << 0 << 4900 << QVector<int>{0};
+}
+
+void tst_ConductRules::photoPagesOfTheRowsInView() {
+    QFETCH(int, scrollTop);
+    QFETCH(int, viewHeight);
+    QFETCH(int, rows);
+    QFETCH(QVector<int>, pages);
+    QCOMPARE(fotoPagesInView(scrollTop, viewHeight, 90, rows, 16), pages);
 }
 
 QTEST_APPLESS_MAIN(tst_ConductRules)

@@ -205,7 +205,14 @@ void tst_QueryCatalogue::everyQueryAnswers_data() {
     row("existe reserva", "QueryExisteReserva", C::existeReserva(),
         {{"DENUNCIADO", 1002}, {"DATA", day}}, Kind::Open, {"BN_CODRES"}, 2);
     row("ranking marcacao", "QueryRankingMarcacao", C::rankingMarcacao(), {{"MODALIDADE", 1}},
-        Kind::Open, {"NOME", "FOTO", "TOTAL"}, 3, "NOME", "Ana Souza");
+        Kind::Open, {"BN_CODASS", "NOME", "TOTAL"}, 3, "NOME", "Ana Souza");
+    // A short page repeats its last key.
+    Params pagina;
+    for (int i = 1; i <= C::rankingFotosPorPagina; ++i) {
+        pagina.append({QStringLiteral("ASSOCIADO%1").arg(i), i == 1 ? 1001 : 1003});
+    }
+    row("fotos ranking", "QueryFotosRanking", C::fotosRanking(), pagina, Kind::Open,
+        {"BN_CODASS", "FOTO"}, 2);
     row("agenda desafios", "QueryAgendaDesafios", C::agendaDesafios(), {{"DATA", "2024/03/01"}},
         Kind::Open,
         {"BD_DATA", "BN_HORARIO", "BC_DESCRICAO", "ASSOCIADO1", "FOTO1", "ASSOCIADO2", "FOTO2"}, 1,
