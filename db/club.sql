@@ -96,10 +96,11 @@ CREATE TABLE tb_reservas (
     BC_HORARIOASS3 CHAR(8) NULL,
     BC_HORARIOASS4 CHAR(8) NULL,
     PRIMARY KEY (BN_CODRES),
-    -- The players ride along, so that counting the bookings of a period (booking ranking)
-    -- reads the index alone.
-    KEY ix_reservas_data_quadra_horario (BD_DATA, BN_CODQUA, BN_CODHOR, BN_CODASS1, BN_CODASS2,
-        BN_CODASS3, BN_CODASS4),
+    KEY ix_reservas_data_quadra_horario (BD_DATA, BN_CODQUA, BN_CODHOR),
+    -- A court's bookings from a day on, the players riding along: the booking ranking reads
+    -- the window of each court of its sport from the index alone.
+    KEY ix_reservas_quadra_data (BN_CODQUA, BD_DATA, BN_CODASS1, BN_CODASS2, BN_CODASS3,
+        BN_CODASS4),
     KEY ix_reservas_ass1_data (BN_CODASS1, BD_DATA),
     KEY ix_reservas_ass2_data (BN_CODASS2, BD_DATA),
     KEY ix_reservas_ass3_data (BN_CODASS3, BD_DATA),

@@ -446,31 +446,75 @@ QString addDenuncia() {
 
 // ---- Booking ranking
 
+namespace {
+
+// Courts of the ranking's sport read as constants, one scalar subquery each: the server reads
+// them before it plans, so every court becomes a range of its own in the court-and-date index
+// (only that court's bookings of the window are read). The sport's further courts, if it has
+// more, are joined in a second pass over the same index.
+constexpr int rankingQuadrasPorRange = 16;
+
+QString rankingQuadras(const QString& limit) {
+    return QStringLiteral("SELECT Q.BN_CODQUA FROM tb_quadras Q INNER JOIN tb_modalidades M"
+                          " ON M.BN_CODMOD=Q.BN_CODMOD WHERE M.BN_CODMOD=:MODALIDADE"
+                          " ORDER BY Q.BN_CODQUA LIMIT ") +
+           limit;
+}
+
+// The member in place P.LUGAR of booking R, or NULL when the place is empty or names a member of
+// an earlier place of the same booking (who is counted once).
+const char* const rankingLugar =
+    "CASE P.LUGAR WHEN 1 THEN R.BN_CODASS1"
+    " WHEN 2 THEN IF(R.BN_CODASS2<=>R.BN_CODASS1,NULL,R.BN_CODASS2)"
+    " WHEN 3 THEN IF(R.BN_CODASS3<=>R.BN_CODASS1 OR R.BN_CODASS3<=>R.BN_CODASS2,NULL,"
+    "R.BN_CODASS3)"
+    " ELSE IF(R.BN_CODASS4<=>R.BN_CODASS1 OR R.BN_CODASS4<=>R.BN_CODASS2 OR"
+    " R.BN_CODASS4<=>R.BN_CODASS3,NULL,R.BN_CODASS4) END";
+
+// Counts per member of the bookings of R (restricted by `where`), each booking crossed with its
+// four places; the empty and repeated places are dropped before they are counted.
+QString rankingContagem(const QString& from, const QString& where) {
+    const QString lugar = QString::fromUtf8(rankingLugar);
+    return QStringLiteral("SELECT STRAIGHT_JOIN ") + lugar +
+           QStringLiteral(" AS BN_CODASS,COUNT(*) AS TOTAL FROM ") + from +
+           QStringLiteral(" INNER JOIN (SELECT 1 AS LUGAR UNION ALL SELECT 2 UNION ALL SELECT 3"
+                          " UNION ALL SELECT 4) P"
+                          " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND ") +
+           where + QStringLiteral(" AND (") + lugar +
+           QStringLiteral(") IS NOT NULL GROUP BY 1 ORDER BY NULL");
+}
+
+} // namespace
+
 QString rankingMarcacao() {
-    // One pass over the bookings of the window (a range of the date index, which carries the
-    // court and the four players, so no row is read): each booking is crossed with the four
-    // places and gives the member of each place, a member already named in an earlier place of
-    // the same booking counted once. Reading the bookings once per place, or joining members on
-    // "player 1 or 2 or 3 or 4", reads the window four times or more. The counts come first and
-    // each member's name is then fetched by key; the photos are not read here but a page at a
-    // time as the list shows them (fotosRanking): thousands of pictures would travel and be
-    // decoded before the first row could be drawn.
-    return text("SELECT STRAIGHT_JOIN T.BN_CODASS,A.BC_NOME AS NOME,T.TOTAL FROM"
-                " (SELECT STRAIGHT_JOIN CASE P.LUGAR WHEN 1 THEN R.BN_CODASS1"
-                " WHEN 2 THEN IF(R.BN_CODASS2<=>R.BN_CODASS1,NULL,R.BN_CODASS2)"
-                " WHEN 3 THEN IF(R.BN_CODASS3<=>R.BN_CODASS1 OR R.BN_CODASS3<=>R.BN_CODASS2,"
-                "NULL,R.BN_CODASS3)"
-                " ELSE IF(R.BN_CODASS4<=>R.BN_CODASS1 OR R.BN_CODASS4<=>R.BN_CODASS2 OR"
-                " R.BN_CODASS4<=>R.BN_CODASS3,NULL,R.BN_CODASS4) END AS BN_CODASS,"
-                "COUNT(*) AS TOTAL"
-                " FROM tb_reservas R INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
-                " INNER JOIN tb_modalidades M ON M.BN_CODMOD=Q.BN_CODMOD"
-                " INNER JOIN (SELECT 1 AS LUGAR UNION ALL SELECT 2 UNION ALL SELECT 3"
-                " UNION ALL SELECT 4) P"
-                " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND M.BN_CODMOD=:MODALIDADE"
-                " GROUP BY 1 ORDER BY NULL) T"
-                " INNER JOIN tb_associados A ON A.BN_CODASS=T.BN_CODASS"
-                " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
+    // The bookings of the window on the sport's courts, read from the court-and-date index,
+    // which carries the four players, so no row is read; each booking is crossed with its four
+    // places and counted for the member of each. Joining the courts instead, or reading the
+    // window of every sport from the date index, reads far more: the sport's whole history or
+    // the other sports' bookings. Reading the bookings once per place, or joining members on
+    // "player 1 or 2 or 3 or 4", reads them four times or more. The counts come first and each
+    // member's name is then fetched by key; the photos are not read here but a page at a time
+    // as the list shows them (fotosRanking): thousands of pictures would travel and be decoded
+    // before the first row could be drawn.
+    QString quadras;
+    for (int i = 0; i < rankingQuadrasPorRange; ++i) {
+        quadras += (i > 0 ? QStringLiteral(",(") : QStringLiteral("(")) +
+                   rankingQuadras(QString::number(i) + QStringLiteral(",1")) + u')';
+    }
+    const QString primeiras = rankingContagem(QStringLiteral("tb_reservas R"),
+                                              QStringLiteral("R.BN_CODQUA IN (") + quadras + u')');
+    const QString demais = rankingContagem(
+        QStringLiteral("(") +
+            rankingQuadras(QString::number(rankingQuadrasPorRange) +
+                           QStringLiteral(",1000000000")) +
+            QStringLiteral(") D INNER JOIN tb_reservas R ON R.BN_CODQUA=D.BN_CODQUA"),
+        QStringLiteral("TRUE"));
+    return QStringLiteral("SELECT STRAIGHT_JOIN T.BN_CODASS,A.BC_NOME AS NOME,T.TOTAL FROM"
+                          " (SELECT U.BN_CODASS,CAST(SUM(U.TOTAL) AS SIGNED) AS TOTAL FROM ((") +
+           primeiras + QStringLiteral(") UNION ALL (") + demais +
+           QStringLiteral(")) U GROUP BY U.BN_CODASS ORDER BY NULL) T"
+                          " INNER JOIN tb_associados A ON A.BN_CODASS=T.BN_CODASS"
+                          " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
 }
 
 QString fotosRanking() {

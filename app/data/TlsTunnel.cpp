@@ -70,6 +70,9 @@ private:
             return;
         }
         client_->setParent(this);
+        // Answers are relayed in pieces as they arrive: with Nagle's rule a short last piece
+        // would wait for the acknowledgement the driver delays (40 ms) before it is sent.
+        client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(client_, &QTcpSocket::readyRead, this, [this] { fromClient(); });
         QObject::connect(client_, &QTcpSocket::disconnected, this, [this] { clientGone(); });
 
@@ -83,6 +86,10 @@ private:
         tls.setProtocol(QSsl::TlsV1_2OrLater);
         upstream_->setSslConfiguration(tls);
         upstream_->setPeerVerifyName(target_.host);
+        QObject::connect(upstream_, &QSslSocket::connected, this, [this] {
+            // The same for the questions going out (a socket takes options once it is open).
+            upstream_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        });
         QObject::connect(upstream_, &QSslSocket::readyRead, this, [this] { fromServer(); });
         QObject::connect(upstream_, &QSslSocket::encrypted, this, [this] { encrypted(); });
         QObject::connect(upstream_, &QSslSocket::sslErrors, this,

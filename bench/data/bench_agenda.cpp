@@ -15,14 +15,22 @@
 #include "TestDatabase.h"
 #include "data/QueryCatalogue.h"
 #include "data/TDM.h"
+#include "screens/common/Photos.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -71,7 +79,8 @@ void printPlan(QSqlDatabase& db, const QString& title, const QString& statement,
     std::printf("  full scan of a table: %s\n", fullScan ? "YES" : "no");
 }
 
-// The booking ranking as the app ran it before: one union of the bookings per player place.
+// The booking ranking as the app ran it before: one union of the bookings per player place,
+// the photos in the same statement.
 QString rankingBaseline() {
     const QString place =
         QStringLiteral(" FROM tb_reservas R INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
@@ -89,29 +98,188 @@ QString rankingBaseline() {
                           " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
 }
 
+// Today's counting with the photos of every ranked member in the same statement, as the screen
+// read them before the photos came a page at a time: what sending the photos costs.
+QString rankingWithPhotos() {
+    QString statement = QueryCatalogue::rankingMarcacao();
+    const QString columns = QStringLiteral("T.BN_CODASS,A.BC_NOME AS NOME,T.TOTAL");
+    if (!statement.contains(columns)) {
+        std::fprintf(stderr, "the ranking's columns changed: update rankingWithPhotos()\n");
+        std::exit(1);
+    }
+    return statement.replace(columns,
+                             QStringLiteral("A.BC_NOME AS NOME,A.BM_FOTO AS FOTO,T.TOTAL"));
+}
+
+QString rowText(const QString& name, qint64 total, const QByteArray& photo) {
+    return QStringLiteral("%1|%2|%3")
+        .arg(name)
+        .arg(total)
+        .arg(QString::fromLatin1(
+            QCryptographicHash::hash(photo, QCryptographicHash::Sha1).toHex()));
+}
+
 // Name, total and photo of every row, sorted: equal totals may come in any order.
 QStringList rankingRows(Query& r) {
     QStringList rows;
     for (r.first(); !r.eof(); r.next()) {
-        rows << QStringLiteral("%1|%2|%3")
-                    .arg(r.text(QStringLiteral("NOME")))
-                    .arg(r.int64(QStringLiteral("TOTAL")))
-                    .arg(QString::fromLatin1(r.blob(QStringLiteral("FOTO")).toHex().left(16)));
+        rows << rowText(r.text(QStringLiteral("NOME")), r.int64(QStringLiteral("TOTAL")),
+                        r.blob(QStringLiteral("FOTO")));
     }
     rows.sort();
     return rows;
 }
 
-// QueryRankingMarcacao through the data module against the statement it replaced, interleaved,
-// for tennis over the 60 days to 2024-01-02 (4,900 members); both must give the same rows.
-bool rankingAgainstBaseline(TDM& dm, int iterations) {
+// Opens the photo page `page` of the ranking the counts query stands on (its keys in list
+// order) and returns the photos by key.
+QHash<int, QByteArray> photoPage(Query& photos, const QVector<int>& keys, int page) {
+    const int per = QueryCatalogue::rankingFotosPorPagina;
+    const int first = page * per;
+    const int last = std::min(static_cast<int>(keys.size()), first + per) - 1;
+    photos.close();
+    for (int i = 0; i < per; ++i) {
+        photos.setInteger(QStringLiteral("ASSOCIADO%1").arg(i + 1),
+                          keys[std::min(first + i, last)]);
+    }
+    if (!photos.open()) {
+        std::fprintf(stderr, "photos: %s\n", qPrintable(photos.lastError().text));
+        std::exit(1);
+    }
+    QHash<int, QByteArray> byKey;
+    for (photos.first(); !photos.eof(); photos.next()) {
+        byKey.insert(photos.integer(QStringLiteral("BN_CODASS")),
+                     photos.blob(QStringLiteral("FOTO")));
+    }
+    return byKey;
+}
+
+// The ranking as the screen now reads it: counts and names, then every page of photos; the
+// same rows as rankingRows. Also checks that the totals come highest first.
+QStringList pagedRankingRows(Query& counts, Query& photos, bool& ordered) {
+    QVector<int> keys;
+    for (counts.first(); !counts.eof(); counts.next()) {
+        keys.append(counts.integer(QStringLiteral("BN_CODASS")));
+    }
+    QHash<int, QByteArray> byKey;
+    const int per = QueryCatalogue::rankingFotosPorPagina;
+    for (int page = 0; page * per < keys.size(); ++page) {
+        byKey.insert(photoPage(photos, keys, page));
+    }
+    QStringList rows;
+    ordered = true;
+    qint64 previous = std::numeric_limits<qint64>::max();
+    for (counts.first(); !counts.eof(); counts.next()) {
+        const qint64 total = counts.int64(QStringLiteral("TOTAL"));
+        ordered = ordered && total <= previous;
+        previous = total;
+        rows << rowText(counts.text(QStringLiteral("NOME")), total,
+                        byKey.value(counts.integer(QStringLiteral("BN_CODASS"))));
+    }
+    rows.sort();
+    return rows;
+}
+
+// Session counters of the server's handlers, to diff around one statement.
+QHash<QString, qint64> handlerCounters(QSqlDatabase& db) {
+    QHash<QString, qint64> counters;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name LIKE 'Handler_%'"));
+    while (q.next()) {
+        counters.insert(q.value(0).toString(), q.value(1).toLongLong());
+    }
+    return counters;
+}
+
+// Where the server spends the counting: its own execution time (ANALYZE) and the handler calls
+// one run makes.
+void rankingOnTheServer(QSqlDatabase& db) {
+    const QString counts = QueryCatalogue::rankingMarcacao();
+    QSqlQuery q(db);
+    std::vector<double> times;
+    // ANALYZE runs only as a plain statement: the sport goes in as the literal 1.
+    QString analyzed = counts;
+    analyzed.replace(QStringLiteral(":MODALIDADE"), QStringLiteral("1"));
+    analyzed.prepend(QStringLiteral("ANALYZE FORMAT=JSON "));
+    for (int i = 0; i < 5; ++i) {
+        if (!q.exec(analyzed) || !q.next()) {
+            std::printf("ANALYZE QueryRankingMarcacao failed: %s\n",
+                        qPrintable(q.lastError().text()));
+            return;
+        }
+        const QJsonObject plan = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+        times.push_back(plan.value(QStringLiteral("query_block"))
+                            .toObject()
+                            .value(QStringLiteral("r_total_time_ms"))
+                            .toDouble());
+    }
+    const QHash<QString, qint64> before = handlerCounters(db);
+    q.prepare(counts);
+    q.bindValue(QStringLiteral(":MODALIDADE"), 1);
+    q.exec();
+    while (q.next()) {
+    }
+    const QHash<QString, qint64> after = handlerCounters(db);
+    std::printf("  counts on the server alone (ANALYZE)       median %8.1f ms\n", median(times));
+    std::printf("  handler calls of one run:");
+    for (const char* name : {"Handler_read_next", "Handler_read_key", "Handler_tmp_write",
+                             "Handler_tmp_update", "Handler_read_rnd_next"}) {
+        const QString key = QString::fromLatin1(name);
+        std::printf(" %s %lld", name + 8, static_cast<long long>(after[key] - before[key]));
+    }
+    std::printf("\n");
+}
+
+// A photo as the profile editor stores it: a 240 x 240 PNG of a photograph's texture.
+QByteArray realisticPhoto(int seed) {
+    QImage picture(240, 240, QImage::Format_RGB32);
+    QRandomGenerator rnd(static_cast<quint32>(seed));
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int grain = rnd.bounded(24);
+            picture.setPixel(x, y, qRgb((x + grain) % 256, (y + grain) % 256, (x + y) / 2 % 256));
+        }
+    }
+    return Photos::toPng(picture);
+}
+
+// What decoding the photos costs the app: a page of them against all ranked members'.
+void photoDecoding(int members) {
+    const QByteArray photo = realisticPhoto(7);
+    const auto decode = [&photo](int count) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < count; ++i) {
+            if (Photos::fromBlob(photo, QImage()).isNull()) {
+                std::fprintf(stderr, "the benchmark's photo does not decode\n");
+                std::exit(1);
+            }
+        }
+        return t.nsecsElapsed() / 1e6;
+    };
+    decode(16); // warm-up
+    const double page = decode(QueryCatalogue::rankingFotosPorPagina);
+    const double all = decode(members);
+    std::printf("\nPhotos decoded by the app (240 x 240 PNG of %lld KB)\n",
+                static_cast<long long>(photo.size() / 1024));
+    std::printf("  a page of %d                              %8.1f ms\n",
+                QueryCatalogue::rankingFotosPorPagina, page);
+    std::printf("  all %d ranked members                   %8.1f ms\n", members, all);
+}
+
+// QueryRankingMarcacao and the first page of QueryFotosRanking through the data module, against
+// the statement of before (one union per place) and today's counting with every photo in the
+// same statement, interleaved, for tennis over the 60 days to 2024-01-02 (4,900 members); all
+// must give the same rows.
+bool rankingAgainstBaseline(TDM& dm, QSqlDatabase& bare, int iterations) {
     if (!dm.ConexaoServidor.setSessionInit(
             {QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-01-02 12:00:00')")})) {
         std::fprintf(stderr, "%s\n", qPrintable(dm.ConexaoServidor.lastError().text));
         return false;
     }
     Query& r = dm.QueryRankingMarcacao;
+    Query& photos = dm.QueryFotosRanking;
     const QString current = QueryCatalogue::rankingMarcacao();
+    const QString withPhotos = rankingWithPhotos();
     const QString baseline = rankingBaseline();
     const auto run = [&r](const QString& statement) {
         r.close();
@@ -125,28 +293,80 @@ bool rankingAgainstBaseline(TDM& dm, int iterations) {
         }
         return t.nsecsElapsed() / 1e6;
     };
+    // Counts and names, then the photos of the first page: what the screen waits for before it
+    // shows the first screenful.
+    QVector<int> keys;
+    double firstPage = 0;
+    const auto runNow = [&] {
+        const double counts = run(current);
+        keys.clear();
+        for (r.first(); !r.eof(); r.next()) {
+            keys.append(r.integer(QStringLiteral("BN_CODASS")));
+        }
+        QElapsedTimer t;
+        t.start();
+        if (!keys.isEmpty()) {
+            photoPage(photos, keys, 0);
+        }
+        firstPage = t.nsecsElapsed() / 1e6;
+        return counts;
+    };
     run(current);
-    const QStringList now = rankingRows(r);
+    bool ordered = false;
+    const QStringList now = pagedRankingRows(r, photos, ordered);
+    run(withPhotos);
+    const QStringList inOne = rankingRows(r);
     run(baseline);
     const QStringList before = rankingRows(r);
     const int runs = std::max(5, iterations / 30);
-    std::vector<double> currentTimes;
+    std::vector<double> countTimes;
+    std::vector<double> pageTimes;
+    std::vector<double> nowTimes;
+    std::vector<double> withPhotosTimes;
     std::vector<double> baselineTimes;
     for (int i = 0; i < runs; ++i) {
-        currentTimes.push_back(run(current));
+        const double counts = runNow();
+        countTimes.push_back(counts);
+        pageTimes.push_back(firstPage);
+        nowTimes.push_back(counts + firstPage);
+        withPhotosTimes.push_back(run(withPhotos));
         baselineTimes.push_back(run(baseline));
     }
     r.setStatement(current);
-    const double mc = median(currentTimes);
+    const double mn = median(nowTimes);
     const double mb = median(baselineTimes);
+    qint64 photoBytes = 0;
+    {
+        QSqlQuery size(bare);
+        size.exec(QStringLiteral("SELECT SUM(LENGTH(BM_FOTO)) FROM tb_associados"
+                                 " WHERE BC_CATEGORIA='1'"));
+        if (size.next()) {
+            photoBytes = size.value(0).toLongLong();
+        }
+    }
+    std::printf("\nQueryRankingMarcacao, tennis, 60 days to 2024-01-02 (%d members), %d runs each,"
+                " interleaved\n",
+                static_cast<int>(now.size()), runs);
+    std::printf("  before: a union per player place, photos in it  median %8.1f ms\n", mb);
+    std::printf("  now, with every photo in the same statement     median %8.1f ms\n",
+                median(withPhotosTimes));
+    std::printf("  now: counts and names (QueryRankingMarcacao)     median %8.1f ms\n",
+                median(countTimes));
+    std::printf("  now: first page of %d photos (QueryFotosRanking) median %8.1f ms\n",
+                QueryCatalogue::rankingFotosPorPagina, median(pageTimes));
     std::printf(
-        "\nQueryRankingMarcacao, tennis, 60 days to 2024-01-02 (%d members), %d runs each\n",
-        static_cast<int>(now.size()), runs);
-    std::printf("  one pass over the window   median %8.1f ms (goal <= 150)\n", mc);
-    std::printf("  union per player place     median %8.1f ms\n", mb);
-    std::printf("  ratio                             %8.3f\n", mc / mb);
-    std::printf("  same rows (names, totals, photos): %s\n", now == before ? "yes" : "NO");
-    return now == before;
+        "  now: what the screen waits for (both)           median %8.1f ms (goal <= 150)\n", mn);
+    std::printf("  ratio now/before                                       %8.3f (150 of 2,100"
+                " ms: 0.071)\n",
+                mn / mb);
+    std::printf("  photos of the ranked members: %.1f MB in one statement before, %d a page now\n",
+                static_cast<double>(photoBytes) / 1e6, QueryCatalogue::rankingFotosPorPagina);
+    rankingOnTheServer(bare);
+    const bool same = now == before && inOne == before && ordered;
+    std::printf("  same rows (names, totals, photos; highest total first): %s\n",
+                same ? "yes" : "NO");
+    photoDecoding(static_cast<int>(now.size()));
+    return same;
 }
 
 } // namespace
@@ -307,7 +527,14 @@ int main(int argc, char** argv) {
                {QStringLiteral("DATA"), QStringLiteral("2024/01/02")}});
     printPlan(bare, QStringLiteral("QueryRankingMarcacao"), QueryCatalogue::rankingMarcacao(),
               {{QStringLiteral("MODALIDADE"), 1}});
-    if (!rankingAgainstBaseline(dm, iterations)) {
+    printPlan(bare, QStringLiteral("QueryFotosRanking"), QueryCatalogue::fotosRanking(), [] {
+        QList<QPair<QString, QVariant>> keys;
+        for (int i = 1; i <= QueryCatalogue::rankingFotosPorPagina; ++i) {
+            keys.append({QStringLiteral("ASSOCIADO%1").arg(i), 100000 + 7 * i});
+        }
+        return keys;
+    }());
+    if (!rankingAgainstBaseline(dm, bare, iterations)) {
         return 1;
     }
     bare.close();

@@ -12,6 +12,7 @@
 #include "session/SessionState.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -47,6 +48,7 @@ private slots:
     void cleanup();
     void eachRowShowsItsMembersPhotoOnceInView();
     void aFailedPhotoReadIsToldAndClosesTheScreen();
+    void aSportWithMoreCourtsThanOneReadCountsThemAll();
 
 private:
     TFrmRankingMarcacao* openRanking();
@@ -176,6 +178,40 @@ void tst_ConductScreens::aFailedPhotoReadIsToldAndClosesTheScreen() {
     QCOMPARE(screen->messages().queuedMessages(), 0);
     QVERIFY(screen->messages().answer(QStringLiteral("Ok")));
     QTRY_VERIFY(PhoneWindow::instance()->top() != screen);
+}
+
+void tst_ConductScreens::aSportWithMoreCourtsThanOneReadCountsThemAll() {
+    // Beach tennis with 18 courts: the counting reads 16 of them by range and the others in a
+    // second pass. 2001 plays on the first and the last court (once as both players of one
+    // booking), 2002 on the 17th only; a booking 60 days back is out of the window.
+    QStringList sql{QStringLiteral("INSERT INTO tb_modalidades (BN_CODMOD, BC_DESCRICAO) VALUES "
+                                   "(2, 'Beach Tenis')")};
+    for (int court = 101; court <= 118; ++court) {
+        sql << QStringLiteral("INSERT INTO tb_quadras (BN_CODQUA, BC_DESCRICAO, BC_CLUBE, "
+                              "BC_BLOQUEADA, BN_CODMOD) VALUES (%1, 'Areia %1', 'S', 'N', 2)")
+                   .arg(court);
+    }
+    sql << QStringLiteral(
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, BN_CODASS2, "
+        "BN_CODASS3) VALUES (101, CURDATE(), 1, 2001, 2003, NULL),"
+        "(118, DATE_SUB(CURDATE(), INTERVAL 3 DAY), 1, 2001, 2001, 2003),"
+        "(118, DATE_ADD(CURDATE(), INTERVAL 7 DAY), 1, 2003, 2001, NULL),"
+        "(117, DATE_SUB(CURDATE(), INTERVAL 59 DAY), 1, 2002, NULL, NULL),"
+        "(117, DATE_SUB(CURDATE(), INTERVAL 60 DAY), 1, 2002, NULL, NULL)");
+    QVERIFY2(db_->run(sql), qPrintable(db_->lastError()));
+
+    Query& q = dm_->QueryRankingMarcacao;
+    q.close();
+    q.setInteger(QStringLiteral("MODALIDADE"), 2);
+    QVERIFY2(q.open(), qPrintable(q.lastError().text));
+    QHash<int, qint64> totals;
+    for (q.first(); !q.eof(); q.next()) {
+        totals.insert(q.integer(QStringLiteral("BN_CODASS")), q.int64(QStringLiteral("TOTAL")));
+    }
+    QCOMPARE(totals, (QHash<int, qint64>{{2001, 3}, {2003, 3}, {2002, 1}}));
+    q.first();
+    QCOMPARE(q.int64(QStringLiteral("TOTAL")), qint64(3));
+    q.close();
 }
 
 QTEST_MAIN(tst_ConductScreens)
