@@ -518,8 +518,8 @@ QString rankingMarcacao() {
 }
 
 QString fotosRanking() {
-    // A fixed number of keys, so that every page runs the one prepared statement: a shorter
-    // page repeats a key it already names.
+    // A fixed number of keys, so that every page runs the one statement: a shorter page
+    // repeats a key it already names.
     QString keys;
     for (int i = 1; i <= rankingFotosPorPagina; ++i) {
         keys += (i > 1 ? QStringLiteral(",:ASSOCIADO") : QStringLiteral(":ASSOCIADO")) +

@@ -401,7 +401,7 @@ void tst_QueryCatalogue::theTableCoversEveryNamedQuery() {
     for (Query* q : club_.dm->allQueries()) {
         QVERIFY2(exercised_.contains(q->name()), qPrintable(q->name() + " is not exercised"));
     }
-    QCOMPARE(club_.dm->allQueries().size(), std::size_t{46});
+    QCOMPARE(club_.dm->allQueries().size(), std::size_t{47});
 }
 
 void tst_QueryCatalogue::theAppLoginHasNothingElse_data() {
