@@ -14,6 +14,10 @@ public:
     // GetFontResourceInfoW: the system has the font file loaded.
     virtual bool FontResourceLoaded(const std::u16string& path) = 0;
     virtual Status RemoveFontResource(const std::u16string& path) = 0; // RemoveFontResourceW
+    // GetFontResourceInfoW (type 1): the description of a loaded font file; fails for a font
+    // that is not loaded.
+    virtual Result<std::u16string> FontResourceDescription(const std::u16string& path) = 0;
+    virtual Status AddFontResource(const std::u16string& path) = 0; // AddFontResourceW
 };
 
 } // namespace ombrix

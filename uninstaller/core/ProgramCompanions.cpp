@@ -1,5 +1,7 @@
 #include "core/ProgramCompanions.h"
 
+#include "core/AfterRestart.h"
+#include "core/Backups.h"
 #include "core/CommandLine.h"
 #include "core/ConflictingProcesses.h"
 #include "core/LoggedOnUser.h"
@@ -19,6 +21,18 @@ void ProgramCompanions::CheckPlatformAndRights(UninstallerState& state) {
 
 void ProgramCompanions::CloseConflictingProcesses(UninstallerState& state) {
     (void)ombrix::CloseConflictingProcesses(os_, state, state.removal.noWaitRan);
+}
+
+void ProgramCompanions::ProcessAfterRestart(UninstallerState& state) {
+    ombrix::ProcessAfterRestart(os_, state);
+}
+
+void ProgramCompanions::RestoreOverwrittenFiles(UninstallerState& state) {
+    ombrix::RestoreOverwrittenFiles(os_, state);
+}
+
+void ProgramCompanions::HandleSystemFileBackups(UninstallerState& state) {
+    ombrix::HandleSystemFileBackups(os_, state);
 }
 
 void ProgramCompanions::RunTaskItems(UninstallerState& state) {

@@ -6,14 +6,17 @@ namespace ombrix {
 
 // The companions the program composes with the removal engine: the privilege checks and the
 // logged-on user, conflicting processes, task items, access-control lines and user rights, the
-// remaining-files question, the completion window and the restart. Backups and the
-// after-restart mode join here as they are built; until then they do nothing.
+// backups and the after-restart mode, the remaining-files question, the completion window and
+// the restart.
 class ProgramCompanions : public EngineOnlyCompanions {
 public:
     explicit ProgramCompanions(WindowsSystem& os) : EngineOnlyCompanions(os), os_(os) {}
 
     void CheckPlatformAndRights(UninstallerState& state) override;
     void CloseConflictingProcesses(UninstallerState& state) override;
+    void ProcessAfterRestart(UninstallerState& state) override;
+    void RestoreOverwrittenFiles(UninstallerState& state) override;
+    void HandleSystemFileBackups(UninstallerState& state) override;
     void RunTaskItems(UninstallerState& state) override;
     void ApplyAclLines(UninstallerState& state) override;
     void ApplyRightsItems(UninstallerState& state) override;

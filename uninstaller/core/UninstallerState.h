@@ -54,11 +54,14 @@ struct PlatformFacts {
 // The after-restart work of this run: its folder, the registration list in it, and what
 // starts the after-restart program.
 struct RestartWork {
-    bool folderTried = false;   // the work folder is made on first need, once
-    std::u16string base;        // CommonAppDataFolder, or TempFolder where that failed
-    std::u16string folder;      // empty when it could not be made
-    bool startPrepared = false; // program copied, tasks or run-once entry written
-    std::u16string program;     // the after-restart program
+    bool folderTried = false;              // the work folder is made on first need, once
+    std::u16string base;                   // CommonAppDataFolder, or TempFolder where that failed
+    std::u16string folder;                 // empty when it could not be made
+    bool startPrepared = false;            // program copied, tasks or run-once entry written
+    std::u16string program;                // the after-restart program
+    std::vector<std::u16string> listLines; // the registration list as written
+    int preserved = 0;                     // copies made for restart-time operations
+    bool removalScheduled = false;         // the folder goes at the restart
 };
 
 // The process-wide state of one run: what every mode and the later work reads and writes.

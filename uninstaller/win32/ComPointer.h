@@ -12,6 +12,14 @@ public:
     ComPointer(const ComPointer&) = delete;
     ComPointer& operator=(const ComPointer&) = delete;
     ComPointer(ComPointer&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
+    ComPointer& operator=(ComPointer&& other) noexcept {
+        if (this != &other) {
+            if (pointer_ != nullptr)
+                pointer_->Release();
+            pointer_ = std::exchange(other.pointer_, nullptr);
+        }
+        return *this;
+    }
     ~ComPointer() {
         if (pointer_ != nullptr)
             pointer_->Release();

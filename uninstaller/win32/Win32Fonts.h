@@ -9,6 +9,8 @@ class Win32Fonts final : public Fonts {
 public:
     bool FontResourceLoaded(const std::u16string& path) override;
     Status RemoveFontResource(const std::u16string& path) override;
+    Result<std::u16string> FontResourceDescription(const std::u16string& path) override;
+    Status AddFontResource(const std::u16string& path) override;
 };
 
 } // namespace ombrix::win32

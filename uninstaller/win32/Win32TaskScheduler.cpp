@@ -1,6 +1,8 @@
 #include "win32/Win32TaskScheduler.h"
 
+#include "win32/Dispatch.h"
 #include "win32/MessagePump.h"
+#include "win32/WideText.h"
 
 #include <variant>
 
@@ -8,160 +10,113 @@ namespace ombrix::win32 {
 
 namespace {
 
-constexpr long kCreateOrUpdate = 6; // TASK_CREATE_OR_UPDATE
+constexpr LONG kCreateOrUpdate = 6; // TASK_CREATE_OR_UPDATE
 
-// Where a property lives below the task definition, and its name there.
-enum class Holder {
-    RegistrationInfo,
-    Principal,
-    Settings,
-    IdleSettings,
-    NetworkSettings,
-    Trigger,
-    Repetition,
-    Action,
-};
-
-struct Place {
-    Holder holder;
-    const wchar_t* name;
-};
-
-Place PlaceOf(TaskProperty property) {
-    using P = TaskProperty;
-    using H = Holder;
-    switch (property) {
-    case P::Description:
-        return {H::RegistrationInfo, L"Description"};
-    case P::Author:
-        return {H::RegistrationInfo, L"Author"};
-    case P::PrincipalId:
-        return {H::Principal, L"Id"};
-    case P::PrincipalDisplayName:
-        return {H::Principal, L"DisplayName"};
-    case P::PrincipalGroupId:
-        return {H::Principal, L"GroupId"};
-    case P::PrincipalUserId:
-        return {H::Principal, L"UserId"};
-    case P::PrincipalLogonType:
-        return {H::Principal, L"LogonType"};
-    case P::PrincipalRunLevel:
-        return {H::Principal, L"RunLevel"};
-    case P::Enabled:
-        return {H::Settings, L"Enabled"};
-    case P::StartWhenAvailable:
-        return {H::Settings, L"StartWhenAvailable"};
-    case P::AllowDemandStart:
-        return {H::Settings, L"AllowDemandStart"};
-    case P::DeleteExpiredTaskAfter:
-        return {H::Settings, L"DeleteExpiredTaskAfter"};
-    case P::ExecutionTimeLimit:
-        return {H::Settings, L"ExecutionTimeLimit"};
-    case P::WakeToRun:
-        return {H::Settings, L"WakeToRun"};
-    case P::Priority:
-        return {H::Settings, L"Priority"};
-    case P::DisallowStartIfOnBatteries:
-        return {H::Settings, L"DisallowStartIfOnBatteries"};
-    case P::StopIfGoingOnBatteries:
-        return {H::Settings, L"StopIfGoingOnBatteries"};
-    case P::AllowHardTerminate:
-        return {H::Settings, L"AllowHardTerminate"};
-    case P::Hidden:
-        return {H::Settings, L"Hidden"};
-    case P::Compatibility:
-        return {H::Settings, L"Compatibility"};
-    case P::RunOnlyIfIdle:
-        return {H::Settings, L"RunOnlyIfIdle"};
-    case P::IdleDuration:
-        return {H::IdleSettings, L"IdleDuration"};
-    case P::IdleWaitTimeout:
-        return {H::IdleSettings, L"WaitTimeout"};
-    case P::IdleStopOnIdleEnd:
-        return {H::IdleSettings, L"StopOnIdleEnd"};
-    case P::IdleRestartOnIdle:
-        return {H::IdleSettings, L"RestartOnIdle"};
-    case P::MultipleInstances:
-        return {H::Settings, L"MultipleInstances"};
-    case P::RestartCount:
-        return {H::Settings, L"RestartCount"};
-    case P::RestartInterval:
-        return {H::Settings, L"RestartInterval"};
-    case P::RunOnlyIfNetworkAvailable:
-        return {H::Settings, L"RunOnlyIfNetworkAvailable"};
-    case P::NetworkId:
-        return {H::NetworkSettings, L"Id"};
-    case P::NetworkName:
-        return {H::NetworkSettings, L"Name"};
-    case P::TriggerStartBoundary:
-        return {H::Trigger, L"StartBoundary"};
-    case P::TriggerEndBoundary:
-        return {H::Trigger, L"EndBoundary"};
-    case P::TriggerExecutionTimeLimit:
-        return {H::Trigger, L"ExecutionTimeLimit"};
-    case P::TriggerRepetitionInterval:
-        return {H::Repetition, L"Interval"};
-    case P::TriggerRepetitionDuration:
-        return {H::Repetition, L"Duration"};
-    case P::TriggerRepetitionStopAtDurationEnd:
-        return {H::Repetition, L"StopAtDurationEnd"};
-    case P::TriggerId:
-        return {H::Trigger, L"Id"};
-    case P::TriggerEnabled:
-        return {H::Trigger, L"Enabled"};
-    case P::TriggerRandomDelay:
-        return {H::Trigger, L"RandomDelay"};
-    case P::TriggerDelay:
-        return {H::Trigger, L"Delay"};
-    case P::TriggerDaysInterval:
-        return {H::Trigger, L"DaysInterval"};
-    case P::TriggerWeeksInterval:
-        return {H::Trigger, L"WeeksInterval"};
-    case P::TriggerDaysOfWeek:
-        return {H::Trigger, L"DaysOfWeek"};
-    case P::TriggerDaysOfMonth:
-        return {H::Trigger, L"DaysOfMonth"};
-    case P::TriggerMonthsOfYear:
-        return {H::Trigger, L"MonthsOfYear"};
-    case P::TriggerRunOnLastDayOfMonth:
-        return {H::Trigger, L"RunOnLastDayOfMonth"};
-    case P::TriggerWeeksOfMonth:
-        return {H::Trigger, L"WeeksOfMonth"};
-    case P::TriggerRunOnLastWeekOfMonth:
-        return {H::Trigger, L"RunOnLastWeekOfMonth"};
-    case P::TriggerUserId:
-        return {H::Trigger, L"UserId"};
-    case P::TriggerStateChange:
-        return {H::Trigger, L"StateChange"};
-    case P::ExecPath:
-        return {H::Action, L"Path"};
-    case P::ExecWorkingDirectory:
-        return {H::Action, L"WorkingDirectory"};
-    case P::ExecArguments:
-        return {H::Action, L"Arguments"};
-    case P::MessageBody:
-        return {H::Action, L"MessageBody"};
-    case P::MessageTitle:
-        return {H::Action, L"Title"};
-    case P::EmailServer:
-        return {H::Action, L"Server"};
-    case P::EmailFrom:
-        return {H::Action, L"From"};
-    case P::EmailReplyTo:
-        return {H::Action, L"ReplyTo"};
-    case P::EmailTo:
-        return {H::Action, L"To"};
-    case P::EmailSubject:
-        return {H::Action, L"Subject"};
-    case P::EmailBody:
-        return {H::Action, L"Body"};
-    case P::EmailAttachments:
-        return {H::Action, L"Attachments"};
-    }
-    return {H::Settings, L""};
+Status FromHresult(HRESULT hr) {
+    return SUCCEEDED(hr) ? Status::Success() : Status::Failure(static_cast<std::uint32_t>(hr));
 }
 
-Variant ToVariant(const TaskValue& value) {
+// A BSTR that frees itself.
+class Bstr {
+public:
+    explicit Bstr(const std::u16string& text)
+        : text_(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                                  static_cast<UINT>(text.size()))) {}
+    Bstr() = default;
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    ~Bstr() { SysFreeString(text_); }
+    BSTR Get() const { return text_; }
+    BSTR* Out() { return &text_; }
+    std::u16string Text() const {
+        return text_ != nullptr ? Utf16(std::wstring_view(text_, SysStringLen(text_)))
+                                : std::u16string();
+    }
+
+private:
+    BSTR text_ = nullptr;
+};
+
+VARIANT Empty() {
+    VARIANT v;
+    VariantInit(&v);
+    return v;
+}
+
+VARIANT_BOOL Flag(const TaskValue& value) {
+    return std::get<bool>(value) ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+std::int32_t Number(const TaskValue& value) {
+    return std::get<std::int32_t>(value);
+}
+
+std::u16string Text(const TaskValue& value) {
+    return std::get<std::u16string>(value);
+}
+
+// Runs the setter on the child object the getter gives.
+template <typename Parent, typename Child, typename Get, typename Put>
+HRESULT OnChild(Parent* parent, Get get, Put put) {
+    ComPointer<Child> child;
+    HRESULT hr = (parent->*get)(child.Out());
+    if (FAILED(hr) || child.Get() == nullptr)
+        return FAILED(hr) ? hr : E_POINTER;
+    return put(child.Get());
+}
+
+// The name under which the automation interface knows a trigger or action property.
+const wchar_t* AutomationName(TaskProperty property) {
+    using P = TaskProperty;
+    switch (property) {
+    case P::TriggerRandomDelay:
+        return L"RandomDelay";
+    case P::TriggerDelay:
+        return L"Delay";
+    case P::TriggerDaysInterval:
+        return L"DaysInterval";
+    case P::TriggerWeeksInterval:
+        return L"WeeksInterval";
+    case P::TriggerDaysOfWeek:
+        return L"DaysOfWeek";
+    case P::TriggerDaysOfMonth:
+        return L"DaysOfMonth";
+    case P::TriggerMonthsOfYear:
+        return L"MonthsOfYear";
+    case P::TriggerRunOnLastDayOfMonth:
+        return L"RunOnLastDayOfMonth";
+    case P::TriggerWeeksOfMonth:
+        return L"WeeksOfMonth";
+    case P::TriggerRunOnLastWeekOfMonth:
+        return L"RunOnLastWeekOfMonth";
+    case P::TriggerUserId:
+        return L"UserId";
+    case P::TriggerStateChange:
+        return L"StateChange";
+    case P::MessageBody:
+        return L"MessageBody";
+    case P::MessageTitle:
+        return L"Title";
+    case P::EmailServer:
+        return L"Server";
+    case P::EmailFrom:
+        return L"From";
+    case P::EmailReplyTo:
+        return L"ReplyTo";
+    case P::EmailTo:
+        return L"To";
+    case P::EmailSubject:
+        return L"Subject";
+    case P::EmailBody:
+        return L"Body";
+    case P::EmailAttachments:
+        return L"Attachments";
+    default:
+        return nullptr;
+    }
+}
+
+Variant AutomationValue(const TaskValue& value) {
     struct {
         Variant operator()(bool b) const { return Variant::Bool(b); }
         Variant operator()(std::int32_t n) const { return Variant::Long(n); }
@@ -173,110 +128,261 @@ Variant ToVariant(const TaskValue& value) {
     return std::visit(convert, value);
 }
 
-// Text, or an empty variant where the scheduler takes "nothing given".
-Variant TextOrNothing(const std::optional<std::u16string>& text) {
-    return text && !text->empty() ? Variant::Text(*text) : Variant();
-}
-
-Status Outcome(const Result<Variant>& result) {
-    return result.status();
+// Sets a property by name through the object's automation interface.
+Status PutByName(IUnknown* object, TaskProperty property, const TaskValue& value) {
+    const wchar_t* name = AutomationName(property);
+    if (object == nullptr || name == nullptr)
+        return Status::Failure(static_cast<std::uint32_t>(E_INVALIDARG));
+    IDispatch* dispatch = nullptr;
+    const HRESULT hr = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    if (FAILED(hr) || dispatch == nullptr)
+        return FromHresult(FAILED(hr) ? hr : E_NOINTERFACE);
+    DispatchObject automation(dispatch);
+    return automation.PutProperty(name, AutomationValue(value));
 }
 
 class Win32TaskDraft final : public TaskDraft {
 public:
-    explicit Win32TaskDraft(DispatchObject definition) : definition_(std::move(definition)) {}
+    explicit Win32TaskDraft(ComPointer<ITaskDefinition> definition)
+        : definition_(std::move(definition)) {}
+
+    ITaskDefinition* Definition() const { return definition_.Get(); }
 
     Status Set(TaskProperty property, const TaskValue& value) override {
-        const Place place = PlaceOf(property);
-        auto holder = HolderObject(place.holder);
-        if (!holder.ok())
-            return holder.status();
-        return holder.value().PutProperty(place.name, ToVariant(value));
+        using P = TaskProperty;
+        if (property >= P::TriggerStartBoundary && property <= P::TriggerStateChange)
+            return SetOnTrigger(property, value);
+        if (property >= P::ExecPath)
+            return SetOnAction(property, value);
+        switch (property) {
+        case P::Description:
+            return Registration(
+                [&](IRegistrationInfo* r) { return r->put_Description(Bstr(Text(value)).Get()); });
+        case P::Author:
+            return Registration(
+                [&](IRegistrationInfo* r) { return r->put_Author(Bstr(Text(value)).Get()); });
+        case P::PrincipalId:
+            return Principal([&](IPrincipal* p) { return p->put_Id(Bstr(Text(value)).Get()); });
+        case P::PrincipalDisplayName:
+            return Principal(
+                [&](IPrincipal* p) { return p->put_DisplayName(Bstr(Text(value)).Get()); });
+        case P::PrincipalGroupId:
+            return Principal(
+                [&](IPrincipal* p) { return p->put_GroupId(Bstr(Text(value)).Get()); });
+        case P::PrincipalUserId:
+            return Principal(
+                [&](IPrincipal* p) { return p->put_UserId(Bstr(Text(value)).Get()); });
+        case P::PrincipalLogonType:
+            return Principal([&](IPrincipal* p) {
+                return p->put_LogonType(static_cast<TASK_LOGON_TYPE>(Number(value)));
+            });
+        case P::PrincipalRunLevel:
+            return Principal([&](IPrincipal* p) {
+                return p->put_RunLevel(static_cast<TASK_RUNLEVEL_TYPE>(Number(value)));
+            });
+        case P::IdleDuration:
+        case P::IdleWaitTimeout:
+        case P::IdleStopOnIdleEnd:
+        case P::IdleRestartOnIdle:
+            return Settings([&](ITaskSettings* s) {
+                return OnChild<ITaskSettings, IIdleSettings>(
+                    s, &ITaskSettings::get_IdleSettings, [&](IIdleSettings* i) {
+                        switch (property) {
+                        case P::IdleDuration:
+                            return i->put_IdleDuration(Bstr(Text(value)).Get());
+                        case P::IdleWaitTimeout:
+                            return i->put_WaitTimeout(Bstr(Text(value)).Get());
+                        case P::IdleStopOnIdleEnd:
+                            return i->put_StopOnIdleEnd(Flag(value));
+                        default:
+                            return i->put_RestartOnIdle(Flag(value));
+                        }
+                    });
+            });
+        case P::NetworkId:
+        case P::NetworkName:
+            return Settings([&](ITaskSettings* s) {
+                return OnChild<ITaskSettings, INetworkSettings>(
+                    s, &ITaskSettings::get_NetworkSettings, [&](INetworkSettings* n) {
+                        const Bstr text(Text(value));
+                        return property == P::NetworkId ? n->put_Id(text.Get())
+                                                        : n->put_Name(text.Get());
+                    });
+            });
+        default:
+            break;
+        }
+        return Settings([&](ITaskSettings* s) { return PutSetting(s, property, value); });
     }
 
     Status AddTrigger(TaskTriggerType type) override {
-        auto triggers = definition_.Object(L"Triggers");
-        if (!triggers.ok())
-            return triggers.status();
-        std::vector<Variant> arguments;
-        arguments.push_back(Variant::Long(static_cast<long>(type)));
-        auto trigger = triggers.value().CallObject(L"Create", std::move(arguments));
-        if (!trigger.ok())
-            return trigger.status();
-        trigger_ = std::move(trigger.value());
+        ComPointer<ITriggerCollection> triggers;
+        HRESULT hr = definition_->get_Triggers(triggers.Out());
+        if (FAILED(hr))
+            return FromHresult(hr);
+        ComPointer<ITrigger> trigger;
+        hr = triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(type), trigger.Out());
+        if (FAILED(hr))
+            return FromHresult(hr);
+        trigger_ = std::move(trigger);
         return Status::Success();
     }
 
     Status AddAction(TaskActionType type) override {
-        auto actions = definition_.Object(L"Actions");
-        if (!actions.ok())
-            return actions.status();
-        std::vector<Variant> arguments;
-        arguments.push_back(Variant::Long(static_cast<long>(type)));
-        auto action = actions.value().CallObject(L"Create", std::move(arguments));
-        if (!action.ok())
-            return action.status();
-        action_ = std::move(action.value());
+        ComPointer<IActionCollection> actions;
+        HRESULT hr = definition_->get_Actions(actions.Out());
+        if (FAILED(hr))
+            return FromHresult(hr);
+        ComPointer<IAction> action;
+        hr = actions->Create(static_cast<TASK_ACTION_TYPE>(type), action.Out());
+        if (FAILED(hr))
+            return FromHresult(hr);
+        action_ = std::move(action);
         return Status::Success();
     }
 
-    DispatchObject& Definition() { return definition_; }
-
 private:
-    // The object that holds the property; a borrowed reference for the trigger and the
-    // action, a fresh one for the others.
-    Result<DispatchObject> HolderObject(Holder holder) {
-        switch (holder) {
-        case Holder::RegistrationInfo:
-            return definition_.Object(L"RegistrationInfo");
-        case Holder::Principal:
-            return definition_.Object(L"Principal");
-        case Holder::Settings:
-            return definition_.Object(L"Settings");
-        case Holder::IdleSettings:
-        case Holder::NetworkSettings: {
-            auto settings = definition_.Object(L"Settings");
-            if (!settings.ok())
-                return settings.status();
-            return settings.value().Object(holder == Holder::IdleSettings ? L"IdleSettings"
-                                                                          : L"NetworkSettings");
-        }
-        case Holder::Trigger:
-            return Borrow(trigger_);
-        case Holder::Repetition: {
-            if (!trigger_.Valid())
-                return Status::Failure(static_cast<std::uint32_t>(E_POINTER));
-            return trigger_.Object(L"Repetition");
-        }
-        case Holder::Action:
-            return Borrow(action_);
-        }
-        return Status::Failure(static_cast<std::uint32_t>(E_INVALIDARG));
+    template <typename F> Status Registration(F put) {
+        return FromHresult(OnChild<ITaskDefinition, IRegistrationInfo>(
+            definition_.Get(), &ITaskDefinition::get_RegistrationInfo, put));
+    }
+    template <typename F> Status Principal(F put) {
+        return FromHresult(OnChild<ITaskDefinition, IPrincipal>(
+            definition_.Get(), &ITaskDefinition::get_Principal, put));
+    }
+    template <typename F> Status Settings(F put) {
+        return FromHresult(OnChild<ITaskDefinition, ITaskSettings>(
+            definition_.Get(), &ITaskDefinition::get_Settings, put));
     }
 
-    static Result<DispatchObject> Borrow(const DispatchObject& object) {
-        if (!object.Valid())
-            return Status::Failure(static_cast<std::uint32_t>(E_POINTER));
-        object.Get()->AddRef();
-        return DispatchObject(object.Get());
+    static HRESULT PutSetting(ITaskSettings* s, TaskProperty property, const TaskValue& value) {
+        using P = TaskProperty;
+        switch (property) {
+        case P::Enabled:
+            return s->put_Enabled(Flag(value));
+        case P::StartWhenAvailable:
+            return s->put_StartWhenAvailable(Flag(value));
+        case P::AllowDemandStart:
+            return s->put_AllowDemandStart(Flag(value));
+        case P::DeleteExpiredTaskAfter:
+            return s->put_DeleteExpiredTaskAfter(Bstr(Text(value)).Get());
+        case P::ExecutionTimeLimit:
+            return s->put_ExecutionTimeLimit(Bstr(Text(value)).Get());
+        case P::WakeToRun:
+            return s->put_WakeToRun(Flag(value));
+        case P::Priority:
+            return s->put_Priority(Number(value));
+        case P::DisallowStartIfOnBatteries:
+            return s->put_DisallowStartIfOnBatteries(Flag(value));
+        case P::StopIfGoingOnBatteries:
+            return s->put_StopIfGoingOnBatteries(Flag(value));
+        case P::AllowHardTerminate:
+            return s->put_AllowHardTerminate(Flag(value));
+        case P::Hidden:
+            return s->put_Hidden(Flag(value));
+        case P::Compatibility:
+            return s->put_Compatibility(static_cast<TASK_COMPATIBILITY>(Number(value)));
+        case P::RunOnlyIfIdle:
+            return s->put_RunOnlyIfIdle(Flag(value));
+        case P::MultipleInstances:
+            return s->put_MultipleInstances(static_cast<TASK_INSTANCES_POLICY>(Number(value)));
+        case P::RestartCount:
+            return s->put_RestartCount(Number(value));
+        case P::RestartInterval:
+            return s->put_RestartInterval(Bstr(Text(value)).Get());
+        case P::RunOnlyIfNetworkAvailable:
+            return s->put_RunOnlyIfNetworkAvailable(Flag(value));
+        default:
+            return E_INVALIDARG;
+        }
     }
 
-    DispatchObject definition_;
-    DispatchObject trigger_;
-    DispatchObject action_;
+    Status SetOnTrigger(TaskProperty property, const TaskValue& value) {
+        using P = TaskProperty;
+        ITrigger* t = trigger_.Get();
+        if (t == nullptr)
+            return FromHresult(E_POINTER);
+        switch (property) {
+        case P::TriggerStartBoundary:
+            return FromHresult(t->put_StartBoundary(Bstr(Text(value)).Get()));
+        case P::TriggerEndBoundary:
+            return FromHresult(t->put_EndBoundary(Bstr(Text(value)).Get()));
+        case P::TriggerExecutionTimeLimit:
+            return FromHresult(t->put_ExecutionTimeLimit(Bstr(Text(value)).Get()));
+        case P::TriggerId:
+            return FromHresult(t->put_Id(Bstr(Text(value)).Get()));
+        case P::TriggerEnabled:
+            return FromHresult(t->put_Enabled(Flag(value)));
+        case P::TriggerRepetitionInterval:
+        case P::TriggerRepetitionDuration:
+        case P::TriggerRepetitionStopAtDurationEnd:
+            return FromHresult(OnChild<ITrigger, IRepetitionPattern>(
+                t, &ITrigger::get_Repetition, [&](IRepetitionPattern* r) {
+                    if (property == P::TriggerRepetitionInterval)
+                        return r->put_Interval(Bstr(Text(value)).Get());
+                    if (property == P::TriggerRepetitionDuration)
+                        return r->put_Duration(Bstr(Text(value)).Get());
+                    return r->put_StopAtDurationEnd(Flag(value));
+                }));
+        default:
+            break;
+        }
+        // The kinds the headers declare: time and daily triggers.
+        ComPointer<IDailyTrigger> daily;
+        if (SUCCEEDED(t->QueryInterface(__uuidof(IDailyTrigger), daily.OutVoid()))) {
+            if (property == P::TriggerDaysInterval)
+                return FromHresult(daily->put_DaysInterval(static_cast<short>(Number(value))));
+            if (property == P::TriggerRandomDelay)
+                return FromHresult(daily->put_RandomDelay(Bstr(Text(value)).Get()));
+        }
+        ComPointer<ITimeTrigger> time;
+        if (property == P::TriggerRandomDelay &&
+            SUCCEEDED(t->QueryInterface(__uuidof(ITimeTrigger), time.OutVoid())))
+            return FromHresult(time->put_RandomDelay(Bstr(Text(value)).Get()));
+        return PutByName(t, property, value);
+    }
+
+    Status SetOnAction(TaskProperty property, const TaskValue& value) {
+        using P = TaskProperty;
+        IAction* a = action_.Get();
+        if (a == nullptr)
+            return FromHresult(E_POINTER);
+        if (property == P::ExecPath || property == P::ExecArguments ||
+            property == P::ExecWorkingDirectory) {
+            ComPointer<IExecAction> exec;
+            const HRESULT hr = a->QueryInterface(__uuidof(IExecAction), exec.OutVoid());
+            if (FAILED(hr))
+                return FromHresult(hr);
+            const Bstr text(Text(value));
+            if (property == P::ExecPath)
+                return FromHresult(exec->put_Path(text.Get()));
+            if (property == P::ExecArguments)
+                return FromHresult(exec->put_Arguments(text.Get()));
+            return FromHresult(exec->put_WorkingDirectory(text.Get()));
+        }
+        return PutByName(a, property, value);
+    }
+
+    ComPointer<ITaskDefinition> definition_;
+    ComPointer<ITrigger> trigger_;
+    ComPointer<IAction> action_;
 };
 
-std::vector<Variant> Arguments(Variant first) {
-    std::vector<Variant> arguments;
-    arguments.push_back(std::move(first));
-    return arguments;
-}
-
-std::vector<Variant> Arguments(Variant first, Variant second) {
-    std::vector<Variant> arguments = Arguments(std::move(first));
-    arguments.push_back(std::move(second));
-    return arguments;
-}
+// Text, or an empty variant where the service takes "nothing given".
+struct OptionalText {
+    explicit OptionalText(const std::optional<std::u16string>& text, bool emptyIsNothing) {
+        VariantInit(&value);
+        if (text && !(emptyIsNothing && text->empty())) {
+            value.vt = VT_BSTR;
+            value.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text->data()),
+                                              static_cast<UINT>(text->size()));
+        }
+    }
+    OptionalText(const OptionalText&) = delete;
+    OptionalText& operator=(const OptionalText&) = delete;
+    ~OptionalText() { VariantClear(&value); }
+    VARIANT value;
+};
 
 // Lets window messages that arrived meanwhile run, without waiting for more.
 void RunPendingMessages() {
@@ -293,41 +399,58 @@ void RunPendingMessages() {
 } // namespace
 
 Status Win32TaskScheduler::Connect() {
-    if (!service_.Valid()) {
-        auto created = DispatchObject::Create(L"Schedule.Service");
-        if (!created.ok())
-            return created.status();
-        service_ = std::move(created.value());
+    if (service_.Get() == nullptr) {
+        CLSID clsid;
+        HRESULT hr = CLSIDFromProgID(L"Schedule.Service", &clsid);
+        if (FAILED(hr))
+            return FromHresult(hr);
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(ITaskService),
+                              service_.OutVoid());
+        if (FAILED(hr))
+            return FromHresult(hr);
     }
-    std::vector<Variant> arguments(4); // this machine, as the running account
-    return Outcome(service_.Call(L"Connect", std::move(arguments)));
+    // This machine, as the running account.
+    return FromHresult(service_->Connect(Empty(), Empty(), Empty(), Empty()));
 }
 
 Result<std::unique_ptr<TaskDraft>> Win32TaskScheduler::NewTask() {
-    auto definition = service_.CallObject(L"NewTask", Arguments(Variant::Long(0)));
-    if (!definition.ok())
-        return definition.status();
-    return std::unique_ptr<TaskDraft>(
-        std::make_unique<Win32TaskDraft>(std::move(definition.value())));
+    if (service_.Get() == nullptr)
+        return FromHresult(E_POINTER);
+    ComPointer<ITaskDefinition> definition;
+    const HRESULT hr = service_->NewTask(0, definition.Out());
+    if (FAILED(hr))
+        return FromHresult(hr);
+    return std::unique_ptr<TaskDraft>(std::make_unique<Win32TaskDraft>(std::move(definition)));
 }
 
-Result<DispatchObject> Win32TaskScheduler::Folder(const std::u16string& path) {
-    return service_.CallObject(L"GetFolder", Arguments(Variant::Text(path)));
+Result<ComPointer<ITaskFolder>> Win32TaskScheduler::Folder(const std::u16string& path) {
+    if (service_.Get() == nullptr)
+        return FromHresult(E_POINTER);
+    ComPointer<ITaskFolder> folder;
+    const HRESULT hr = service_->GetFolder(Bstr(path).Get(), folder.Out());
+    if (FAILED(hr))
+        return FromHresult(hr);
+    return folder;
 }
 
-Result<DispatchObject> Win32TaskScheduler::Task(const std::u16string& folder,
-                                                const std::u16string& name) {
+Result<ComPointer<IRegisteredTask>> Win32TaskScheduler::Task(const std::u16string& folder,
+                                                             const std::u16string& name) {
     auto opened = Folder(folder);
     if (!opened.ok())
         return opened.status();
-    return opened.value().CallObject(L"GetTask", Arguments(Variant::Text(name)));
+    ComPointer<IRegisteredTask> task;
+    const HRESULT hr = opened.value()->GetTask(Bstr(name).Get(), task.Out());
+    if (FAILED(hr))
+        return FromHresult(hr);
+    return task;
 }
 
 Status Win32TaskScheduler::CreateFolder(const std::u16string& path) {
     auto root = Folder(u"\\");
     if (!root.ok())
         return root.status();
-    return Outcome(root.value().Call(L"CreateFolder", Arguments(Variant::Text(path), Variant())));
+    ComPointer<ITaskFolder> made;
+    return FromHresult(root.value()->CreateFolder(Bstr(path).Get(), Empty(), made.Out()));
 }
 
 Status Win32TaskScheduler::OpenFolder(const std::u16string& path) {
@@ -339,22 +462,14 @@ Status Win32TaskScheduler::RegisterTask(const std::u16string& folder, const std:
     auto opened = Folder(folder);
     if (!opened.ok())
         return opened.status();
-    auto& definition = static_cast<Win32TaskDraft&>(draft).Definition();
-    definition.Get()->AddRef();
-    Variant definitionValue;
-    definitionValue.Get().vt = VT_DISPATCH;
-    definitionValue.Get().pdispVal = definition.Get();
-    std::vector<Variant> arguments;
-    arguments.push_back(Variant::Text(name));
-    arguments.push_back(std::move(definitionValue));
-    arguments.push_back(Variant::Long(kCreateOrUpdate));
-    arguments.push_back(TextOrNothing(registration.account));
-    arguments.push_back(TextOrNothing(registration.password));
-    arguments.push_back(Variant::Long(registration.logonType));
-    arguments.push_back(registration.securityDescriptor
-                            ? Variant::Text(*registration.securityDescriptor)
-                            : Variant());
-    return Outcome(opened.value().Call(L"RegisterTaskDefinition", std::move(arguments)));
+    const OptionalText account(registration.account, true);
+    const OptionalText password(registration.password, true);
+    const OptionalText descriptor(registration.securityDescriptor, false);
+    ComPointer<IRegisteredTask> task;
+    return FromHresult(opened.value()->RegisterTaskDefinition(
+        Bstr(name).Get(), static_cast<Win32TaskDraft&>(draft).Definition(), kCreateOrUpdate,
+        account.value, password.value, static_cast<TASK_LOGON_TYPE>(registration.logonType),
+        descriptor.value, task.Out()));
 }
 
 Status Win32TaskScheduler::OpenTask(const std::u16string& folder, const std::u16string& name) {
@@ -365,7 +480,7 @@ Status Win32TaskScheduler::StopTask(const std::u16string& folder, const std::u16
     auto task = Task(folder, name);
     if (!task.ok())
         return task.status();
-    const Status stopped = Outcome(task.value().Call(L"Stop", Arguments(Variant::Long(0))));
+    const Status stopped = FromHresult(task.value()->Stop(0));
     RunPendingMessages();
     return stopped;
 }
@@ -375,8 +490,9 @@ Status Win32TaskScheduler::RunTask(const std::u16string& folder, const std::u16s
     auto task = Task(folder, name);
     if (!task.ok())
         return task.status();
-    return Outcome(task.value().Call(
-        L"Run", Arguments(parameters.empty() ? Variant() : Variant::Text(parameters))));
+    const OptionalText given(parameters, true);
+    ComPointer<IRunningTask> running;
+    return FromHresult(task.value()->Run(given.value, running.Out()));
 }
 
 Status Win32TaskScheduler::RunTaskEx(const std::u16string& folder, const std::u16string& name,
@@ -385,20 +501,17 @@ Status Win32TaskScheduler::RunTaskEx(const std::u16string& folder, const std::u1
     auto task = Task(folder, name);
     if (!task.ok())
         return task.status();
-    std::vector<Variant> arguments;
-    arguments.push_back(parameters.empty() ? Variant() : Variant::Text(parameters));
-    arguments.push_back(Variant::Long(flags));
-    arguments.push_back(Variant::Long(sessionId));
-    arguments.push_back(Variant::Text(user));
-    return Outcome(task.value().Call(L"RunEx", std::move(arguments)));
+    const OptionalText given(parameters, true);
+    ComPointer<IRunningTask> running;
+    return FromHresult(
+        task.value()->RunEx(given.value, flags, sessionId, Bstr(user).Get(), running.Out()));
 }
 
 Status Win32TaskScheduler::DeleteTask(const std::u16string& folder, const std::u16string& name) {
     auto opened = Folder(folder);
     if (!opened.ok())
         return opened.status();
-    return Outcome(
-        opened.value().Call(L"DeleteTask", Arguments(Variant::Text(name), Variant::Long(0))));
+    return FromHresult(opened.value()->DeleteTask(Bstr(name).Get(), 0));
 }
 
 Result<std::vector<std::u16string>> Win32TaskScheduler::TaskNames(const std::u16string& folder,
@@ -406,22 +519,29 @@ Result<std::vector<std::u16string>> Win32TaskScheduler::TaskNames(const std::u16
     auto opened = Folder(folder);
     if (!opened.ok())
         return opened.status();
-    auto tasks = opened.value().CallObject(
-        L"GetTasks", Arguments(Variant::Long(listing == TaskListing::WithHidden ? 1 : 0)));
-    if (!tasks.ok())
-        return tasks.status();
-    auto count = tasks.value().GetProperty(L"Count");
-    if (!count.ok())
-        return count.status();
+    ComPointer<IRegisteredTaskCollection> tasks;
+    HRESULT hr = opened.value()->GetTasks(listing == TaskListing::WithHidden ? 1 : 0, tasks.Out());
+    if (FAILED(hr))
+        return FromHresult(hr);
+    LONG count = 0;
+    hr = tasks->get_Count(&count);
+    if (FAILED(hr))
+        return FromHresult(hr);
     std::vector<std::u16string> names;
-    for (long i = 1; i <= count.value().AsLong(); ++i) { // collections count from 1
-        auto task = tasks.value().Object(L"Item", Arguments(Variant::Long(i)));
-        if (!task.ok())
-            return task.status();
-        auto name = task.value().GetProperty(L"Name");
-        if (!name.ok())
-            return name.status();
-        names.push_back(name.value().AsText());
+    for (LONG i = 1; i <= count; ++i) { // collections count from 1
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_I4;
+        index.lVal = i;
+        ComPointer<IRegisteredTask> task;
+        hr = tasks->get_Item(index, task.Out());
+        if (FAILED(hr))
+            return FromHresult(hr);
+        Bstr name;
+        hr = task->get_Name(name.Out());
+        if (FAILED(hr))
+            return FromHresult(hr);
+        names.push_back(name.Text());
     }
     return names;
 }
@@ -430,21 +550,29 @@ Result<std::vector<std::u16string>> Win32TaskScheduler::SubFolders(const std::u1
     auto opened = Folder(folder);
     if (!opened.ok())
         return opened.status();
-    auto folders = opened.value().CallObject(L"GetFolders", Arguments(Variant::Long(0)));
-    if (!folders.ok())
-        return folders.status();
-    auto count = folders.value().GetProperty(L"Count");
-    if (!count.ok())
-        return count.status();
+    ComPointer<ITaskFolderCollection> folders;
+    HRESULT hr = opened.value()->GetFolders(0, folders.Out());
+    if (FAILED(hr))
+        return FromHresult(hr);
+    LONG count = 0;
+    hr = folders->get_Count(&count);
+    if (FAILED(hr))
+        return FromHresult(hr);
     std::vector<std::u16string> paths;
-    for (long i = 1; i <= count.value().AsLong(); ++i) {
-        auto sub = folders.value().Object(L"Item", Arguments(Variant::Long(i)));
-        if (!sub.ok())
-            return sub.status();
-        auto path = sub.value().GetProperty(L"Path");
-        if (!path.ok())
-            return path.status();
-        paths.push_back(path.value().AsText());
+    for (LONG i = 1; i <= count; ++i) {
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_I4;
+        index.lVal = i;
+        ComPointer<ITaskFolder> sub;
+        hr = folders->get_Item(index, sub.Out());
+        if (FAILED(hr))
+            return FromHresult(hr);
+        Bstr path;
+        hr = sub->get_Path(path.Out());
+        if (FAILED(hr))
+            return FromHresult(hr);
+        paths.push_back(path.Text());
     }
     return paths;
 }
@@ -453,8 +581,7 @@ Status Win32TaskScheduler::DeleteFolder(const std::u16string& path) {
     auto root = Folder(u"\\");
     if (!root.ok())
         return root.status();
-    return Outcome(
-        root.value().Call(L"DeleteFolder", Arguments(Variant::Text(path), Variant::Long(0))));
+    return FromHresult(root.value()->DeleteFolder(Bstr(path).Get(), 0));
 }
 
 } // namespace ombrix::win32

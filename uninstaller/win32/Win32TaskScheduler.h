@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/TaskScheduler.h"
-#include "win32/Dispatch.h"
+#include "win32/ComPointer.h"
+#include "win32/WindowsHeaders.h"
+
+#include <taskschd.h>
 
 namespace ombrix::win32 {
 
-// The Task Scheduler 2.0 through its automation object "Schedule.Service", reached by name as
-// a script reaches it: every trigger and action kind then works without interface
-// declarations of our own.
+// The Task Scheduler 2.0 through its service object "Schedule.Service" and its interfaces. The
+// trigger and action kinds the system headers declare no interface for (weekly, monthly, boot,
+// logon, session triggers; e-mail and message actions) are set by name through their
+// automation interface.
 class Win32TaskScheduler final : public TaskScheduler {
 public:
     Status Connect() override;
@@ -30,10 +34,11 @@ public:
     Status DeleteFolder(const std::u16string& path) override;
 
 private:
-    Result<DispatchObject> Folder(const std::u16string& path);
-    Result<DispatchObject> Task(const std::u16string& folder, const std::u16string& name);
+    Result<ComPointer<ITaskFolder>> Folder(const std::u16string& path);
+    Result<ComPointer<IRegisteredTask>> Task(const std::u16string& folder,
+                                             const std::u16string& name);
 
-    DispatchObject service_;
+    ComPointer<ITaskService> service_;
 };
 
 } // namespace ombrix::win32

@@ -5,6 +5,7 @@
 // functions by their full names.
 #include <windows.h>
 
+#undef AddFontResource
 #undef CopyFile
 #undef CreateDirectory
 #undef CreateProcess

@@ -112,9 +112,14 @@ std::string WineSession::LinuxPath(const std::string& windowsPath) const {
     while (std::getline(stream, part, '\\'))
         if (!part.empty())
             parts.push_back(part);
+    // Paths are seen as the 32-bit uninstaller sees them: its system32 is the 32-bit system
+    // folder, and Sysnative the 64-bit one.
     if (current != "" && parts.size() >= 2 && SameIgnoringCase(parts[0], "windows") &&
         SameIgnoringCase(parts[1], "system32"))
         parts[1] = "syswow64";
+    else if (current != "" && parts.size() >= 2 && SameIgnoringCase(parts[0], "windows") &&
+             SameIgnoringCase(parts[1], "sysnative"))
+        parts[1] = "system32";
     for (const std::string& name : parts)
         current += "/" + MatchEntry(current.empty() ? "/" : current, name);
     return current.empty() ? "/" : current;

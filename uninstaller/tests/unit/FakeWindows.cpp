@@ -574,6 +574,7 @@ Status FakeWindows::ScheduleDeleteAtRestart(const std::u16string& path) {
         return Status::Failure(*code);
     }
     pendingDeletes.push_back(path);
+    pendingOperations.push_back(u"delete " + path);
     return Status::Success();
 }
 
@@ -583,6 +584,7 @@ Status FakeWindows::ScheduleReplaceAtRestart(const std::u16string& from,
         return Status::Failure(*code);
     }
     pendingReplaces.emplace_back(from, to);
+    pendingOperations.push_back(u"replace " + from + u" -> " + to);
     return Status::Success();
 }
 
@@ -870,6 +872,23 @@ Status FakeWindows::TerminateProcessById(std::uint32_t id, std::uint32_t exitCod
     }
     processes.erase(process);
     terminatedIds.push_back(id);
+    return Status::Success();
+}
+
+Result<std::u16string> FakeWindows::FontResourceDescription(const std::u16string& path) {
+    if (!FontResourceLoaded(path)) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    auto it = fontDescriptions.find(ToUpper(path));
+    return it != fontDescriptions.end() ? it->second : std::u16string();
+}
+
+Status FakeWindows::AddFontResource(const std::u16string& path) {
+    if (!FileExists(*this, path)) {
+        return Status::Failure(kErrorFileNotFound);
+    }
+    fontsAdded.push_back(path);
+    loadedFonts.insert(ToUpper(path));
     return Status::Success();
 }
 

@@ -135,6 +135,10 @@ public:
     std::optional<std::uint32_t> launchExitCode = 0;
     std::vector<std::u16string> pendingDeletes;
     std::vector<std::pair<std::u16string, std::u16string>> pendingReplaces; // from, to
+    // Both kinds in the order they were queued: "delete PATH", "replace FROM -> TO".
+    std::vector<std::u16string> pendingOperations;
+    std::map<std::u16string, std::u16string> fontDescriptions; // upper-case path
+    std::vector<std::u16string> fontsAdded;
     std::map<std::u16string, std::u16string> shortNames; // upper-case long path -> short one
     // Another program holds the file open: deleting or replacing it fails with 32.
     void LockFile(const std::u16string& path) { lockedFiles_.insert(Key(path)); }
@@ -266,6 +270,8 @@ public:
 
     bool FontResourceLoaded(const std::u16string& path) override;
     Status RemoveFontResource(const std::u16string& path) override;
+    Result<std::u16string> FontResourceDescription(const std::u16string& path) override;
+    Status AddFontResource(const std::u16string& path) override;
 
 private:
     // The path made full against currentDirectory, "." and ".." resolved.
