@@ -1,6 +1,8 @@
 #include "core/AfterRestart.h"
 
+#include "core/CheckedRemoval.h"
 #include "core/ExitUninstaller.h"
+#include "core/RemovalEngine.h"
 #include "core/RestartOperations.h"
 #include "core/ScheduledTasks.h"
 #include "core/TaskItemLines.h"
@@ -134,7 +136,10 @@ std::u16string EntryPath(const std::u16string& line, const std::u16string& upper
 
 void ProcessListEntry(WindowsSystem& os, UninstallerState& state, const std::u16string& line) {
     if (line.starts_with(u"DELETE:")) {
-        (void)os.files.DeleteFile(Trim(std::u16string_view(line).substr(7)));
+        // No definition file here, so no keep list; a pattern still stays out of the system's
+        // folders.
+        CheckedRemoval removal(os.files, KeepList{}, ProtectedFoldersOf(state.folders));
+        (void)removal.DeleteFileChecked(Trim(std::u16string_view(line).substr(7)));
         return;
     }
     if (IsBlank(line)) {

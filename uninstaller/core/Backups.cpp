@@ -171,7 +171,7 @@ void RestoreSystemFile(WindowsSystem& os, UninstallerState& state, const std::u1
         return;
     }
     const ComponentBits bits = line.is64 ? ComponentBits::Bits64 : ComponentBits::Bits32;
-    const auto inUse = [&] {
+    const auto atRestart = [&] {
         ReplaceAtRestart(os, state, backup, line.target);
         RaiseRebootState(state, 2);
         RegisterAfterRestart(os, state, line.target, bits);
@@ -181,18 +181,18 @@ void RestoreSystemFile(WindowsSystem& os, UninstallerState& state, const std::u1
     (void)RegisterComponent(os, state, line.target, bits, ComponentAction::Unregister);
     const Status deleted = os.files.DeleteFile(line.target);
     if (!deleted.ok() && !deleted.notFound()) {
+        // The installed version stays where it is, registered as the installation left it:
+        // until the restart when it is in use, for good when it cannot be deleted at all.
+        (void)RegisterComponent(os, state, line.target, bits, ComponentAction::Register);
         if (IsAccessError(deleted)) {
-            // It stays in use until the restart: registered, as the installation left it.
-            (void)RegisterComponent(os, state, line.target, bits, ComponentAction::Register);
-            inUse();
+            atRestart();
         }
         return;
     }
-    const Status copied = os.files.CopyFile(backup, line.target, Overwrite::Yes);
-    if (!copied.ok()) {
-        if (IsAccessError(copied)) {
-            inUse();
-        }
+    if (!os.files.CopyFile(backup, line.target, Overwrite::Yes).ok()) {
+        // The target is gone now: whatever kept the copy from working, the old version takes
+        // its place at the restart rather than the system going without the file.
+        atRestart();
         return;
     }
     (void)RegisterComponent(os, state, line.target, bits, ComponentAction::Register);

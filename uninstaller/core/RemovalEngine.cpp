@@ -96,20 +96,6 @@ std::u16string Normalised(const std::u16string& folder) {
     return folder.empty() ? std::u16string() : NormalisedPath(folder).value_or(u"");
 }
 
-ProtectedFolders ProtectedFoldersOf(const WellKnownFolders& folders) {
-    ProtectedFolders protectedFolders;
-    for (const auto* tree : {&folders.windows, &folders.system, &folders.wow64System}) {
-        if (auto path = Normalised(*tree); !path.empty()) {
-            protectedFolders.trees.push_back(path);
-        }
-    }
-    if (auto path = Normalised(folders.programFiles); !path.empty()) {
-        protectedFolders.roots.push_back(path);
-        protectedFolders.roots.push_back(path + u" (x86)");
-    }
-    return protectedFolders;
-}
-
 // One step: its failure is its own, the uninstall goes on.
 void Guarded(const std::function<void()>& step) {
     try {
@@ -142,6 +128,20 @@ void EndSteps(EngineContext& ctx) {
 }
 
 } // namespace
+
+ProtectedFolders ProtectedFoldersOf(const WellKnownFolders& folders) {
+    ProtectedFolders protectedFolders;
+    for (const auto* tree : {&folders.windows, &folders.system, &folders.wow64System}) {
+        if (auto path = Normalised(*tree); !path.empty()) {
+            protectedFolders.trees.push_back(path);
+        }
+    }
+    if (auto path = Normalised(folders.programFiles); !path.empty()) {
+        protectedFolders.roots.push_back(path);
+        protectedFolders.roots.push_back(path + u" (x86)");
+    }
+    return protectedFolders;
+}
 
 void RemovalEngine::EngineFailure(bool interactive) {
     state_.captionLine = state_.language.messages.Message(17);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CheckedRemoval.h"
 #include "core/QuestionWindowEvents.h"
 #include "core/UninstallCompanions.h"
 #include "core/UninstallerState.h"
@@ -13,6 +14,10 @@ inline constexpr char16_t kRedirectionNotice[] =
 
 // The number of steps the engine reports progress over.
 inline constexpr std::uint32_t kEngineSteps = 13;
+
+// The folders no pattern deletion may reach into: the Windows and system folders and the
+// program-files folder itself.
+ProtectedFolders ProtectedFoldersOf(const WellKnownFolders& folders);
 
 // RunUninstall: the whole uninstall in its fixed order. Every step tolerates failures and goes
 // on; what cannot be removed now is removed at the next restart. Ends the program: through the

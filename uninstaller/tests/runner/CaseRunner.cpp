@@ -24,6 +24,9 @@ constexpr auto kTextSettles = 3s;       // a text that does not match yet may st
 
 const char kPendingKey[] = "HKLM[64]\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char kRunOnceKey[] = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+// The text in the component library that each placed copy carries its own tag in place of.
+const char kComponentTag[] = "@@OMBRIX-COMPONENT-TAG@@";
+constexpr std::size_t kComponentTagSize = 64;
 
 struct Failure {
     std::string file;
@@ -372,6 +375,9 @@ private:
                     WriteFile(line, w[1], bytes);
                 }
                 starts.push_back(line);
+            } else if (what == "component") {
+                need(3);
+                WriteFile(line, w[1], TaggedComponent(line, w[2]));
             } else if (what == "winver") {
                 need(2);
                 static const std::map<std::string, std::string> kVersions = {
@@ -399,6 +405,22 @@ private:
                 Fail("setup", probe[i].line, "the setting to be made", answers[i]);
         for (const CaseLine& line : starts)
             StartHelper(line);
+    }
+
+    // The runner's component library with the tag in place of its marker.
+    std::string TaggedComponent(const CaseLine& line, const std::string& tag) {
+        std::string bytes;
+        if (!ReadWholeFile(Helper("ombrix-component.dll"), bytes))
+            Fail("setup", line.number, "the helper ombrix-component.dll", "missing");
+        const std::size_t at = bytes.find(kComponentTag);
+        if (at == std::string::npos || at + kComponentTagSize > bytes.size())
+            Fail("setup", line.number, "the tag's place in ombrix-component.dll", "not found");
+        if (tag.size() >= kComponentTagSize)
+            Fail("setup", line.number, "a tag under 64 bytes", Quoted(tag));
+        std::string field = tag;
+        field.resize(kComponentTagSize, '\0');
+        bytes.replace(at, kComponentTagSize, field);
+        return bytes;
     }
 
     // The uninstaller stands beside its definition file, as the setup product leaves it.
@@ -630,9 +652,52 @@ private:
                     Fail("expect", line.number, "the restart (wineboot -r)", "it failed");
                 continue;
             }
+            if (line.words[0] == "run-once" && line.words.size() == 2) {
+                CheckGroup(group);
+                group.clear();
+                RunOnce(line, line.words[1]);
+                continue;
+            }
             group.push_back(&line);
         }
         CheckGroup(group);
+    }
+
+    // Starts the command of the current user's run-once value NAME as the next logon would
+    // (Wine never runs those): the value is removed first, then the command runs to its end.
+    // "exit" lines after it check that run's code.
+    void RunOnce(const CaseLine& line, const std::string& name) {
+        std::vector<std::string> answers;
+        const std::vector<std::string> commands = {
+            "reg\t" + ProbeField(kRunOnceKey) + "\t" + ProbeField(name),
+            "reg-delete\t" + ProbeField(kRunOnceKey) + "\t" + ProbeField(name)};
+        if (!session_.Probe(Helper("ombrix-probe.exe"), commands, answers))
+            Fail("expect", line.number, "the probe helper to run", "it failed");
+        const std::vector<std::string> fields = SplitTabs(answers[0]);
+        if (fields[0] != "value" || fields.size() < 3)
+            Fail("expect", line.number, "a run-once value " + name, fields[0]);
+        const std::string commandLine = Unescape(fields[2]);
+        if (answers[1] != "ok")
+            Fail("expect", line.number, "the run-once value " + name + " removed", answers[1]);
+        const std::string commandFile = session_.Environment().at("HOME") + "/run-once.txt";
+        if (!WriteWholeFile(commandFile, commandLine))
+            Fail("expect", line.number, "the run-once command written", "cannot write it");
+        const RunResult run =
+            session_.Run({Helper("ombrix-parent.exe"), "@" + ZPath(commandFile)}, kEndTimeout);
+        if (!run.finished)
+            Fail("expect", line.number, "the run-once command to end: " + commandLine,
+                 "still running after " + std::to_string(kEndTimeout.count()) + " s");
+        exitCode_.reset();
+        std::stringstream stream(run.output);
+        std::string text;
+        while (std::getline(stream, text)) {
+            const std::vector<std::string> words = SplitWords(WithoutCr(text)).words;
+            if (words.size() == 2 && words[0] == "exit")
+                exitCode_ = std::stoi(words[1]);
+        }
+        if (!exitCode_.has_value())
+            Fail("expect", line.number, "the exit code of " + commandLine,
+                 "the parent helper ended with " + std::to_string(run.exitCode));
     }
 
     // What is at the path (a pattern with * and ? takes its first match): "a file",

@@ -209,6 +209,49 @@ TEST_F(Backups, SystemFilesInUseAreReplacedAndRegisteredAfterTheRestart) {
     EXPECT_EQ(first->registration, (TaskRegistration{{}, {}, {}, 3}));
 }
 
+TEST_F(Backups, ASystemFileIsNeverLeftMissingOrUnregistered) {
+    const std::u16string folder = std::u16string(kApp) + u"\\SystemFileBackups";
+    const std::u16string stuck = std::u16string(kSystem) + u"\\stuck.dll";
+    const std::u16string uncopied = std::u16string(kSystem) + u"\\uncopied.dll";
+    Index(folder, u"stuck.dll<TO>C:\\Windows\\system32\\stuck.dll\r\n"
+                  u"uncopied.dll<TO>C:\\Windows\\system32\\uncopied.dll\r\n");
+    for (const std::u16string& target : {stuck, uncopied}) {
+        os.AddFile(folder + u"\\" + std::u16string(target.substr(target.rfind(u'\\') + 1)),
+                   Bytes("old"));
+        os.AddFile(target, Bytes("new"));
+    }
+    os.FailPath(FakeWindows::Call::DeleteFile, stuck, 1392); // the file is corrupt
+    os.FailPath(FakeWindows::Call::CopyFile, uncopied, 112); // the disk is full
+
+    HandleSystemFileBackups(os.Os(), state);
+    // Not deletable: the installed version stays, registered again.
+    EXPECT_EQ(Content(stuck), "new");
+    ASSERT_EQ(os.libraryCalls.size(), 3u);
+    EXPECT_EQ(os.libraryCalls[1].library, stuck);
+    EXPECT_EQ(os.libraryCalls[1].entry, "DllRegisterServer");
+    // Deleted but not copied back: the old version comes at the restart, registered after it.
+    const std::u16string work = std::u16string(kInUse) + u"\\1";
+    EXPECT_EQ(os.pendingOperations.at(0), u"replace " + work +
+                                              u"\\restore1-uncopied.dll -> "
+                                              u"C:\\Windows\\SysWOW64\\uncopied.dll");
+    EXPECT_EQ(Content(work + u"\\restore1-uncopied.dll"), "old");
+    EXPECT_EQ(FileLines(os, work + u"\\Ombrixregisf.dat").back(), uncopied);
+    EXPECT_EQ(state.rebootState, 2);
+}
+
+// A work folder that cannot be made below the common application data is made below the
+// temporary folder, with the same number.
+TEST_F(Backups, TheWorkFolderFallsBackToTheTemporaryFolderWithItsNumber) {
+    os.AddFolder(std::u16string(kInUse) + u"\\1"); // an earlier uninstall's, still pending
+    os.Fail(FakeWindows::Call::CreatePrivateDirectory, 5, 1);
+    RegisterAfterRestart(os.Os(), state, u"C:\\Windows\\system32\\a.dll", ComponentBits::Bits32);
+    const std::u16string work =
+        state.folders.temp + u"\\Ombrix Setup Installer Platform\\InUseProcessing\\2";
+    EXPECT_EQ(state.restartWork.folder, work);
+    EXPECT_EQ(FileLines(os, work + u"\\Ombrixregisf.dat").at(0), state.folders.temp);
+    EXPECT_EQ(os.Find(work)->access, FolderAccess::Administrators);
+}
+
 TEST_F(Backups, FallbacksOfTheAfterRestartWork) {
     // No common application data folder to write to, no Task Scheduler, no copy of the program.
     os.Fail(FakeWindows::Call::CreateDirectory, 5, 2); // both folders below ProgramData
@@ -282,7 +325,10 @@ protected:
         os.AddTextFile(work + u"\\Ombrixregisf.dat",
                        u"C:\\ProgramData\r\nOmbrixUn\r\nC:\\x\\a.dll\r\n"
                        u"C:\\x\\b.dll<NOREG><64BIT>\r\nDELETE: C:\\x\\old.txt\r\n"
-                       u"C:\\x\\c.dll<YESREG><64BIT>\r\n\r\n");
+                       u"C:\\x\\c.dll<YESREG><64BIT>\r\nDELETE:C:\\x\\*.tmp\r\n"
+                       u"DELETE:C:\\Windows\\system32\\*.exe\r\n\r\n");
+        os.AddFile(u"C:\\x\\a.tmp", Bytes("x"));
+        os.AddFile(u"C:\\x\\b.tmp", Bytes("x"));
         for (int task : {1, 2}) {
             os.taskScheduler.AddTask(u"\\", u"Ombrix Setup Installer Helper for OmbrixUn-" +
                                                 ToDecimal(task));
@@ -309,6 +355,9 @@ TEST_F(AfterRestart, RegistersTheListThenCleansUpAndDeletesBothTasks) {
     ASSERT_EQ(os.launches.size(), 1u); // c.dll; b.dll is not registered
     EXPECT_EQ(os.launches[0].arguments, u"/s \"C:\\x\\c.dll\"");
     EXPECT_FALSE(os.Exists(u"C:\\x\\old.txt"));
+    EXPECT_FALSE(os.Exists(u"C:\\x\\a.tmp"));
+    EXPECT_FALSE(os.Exists(u"C:\\x\\b.tmp"));
+    EXPECT_TRUE(os.Exists(std::u16string(kSystem) + u"\\regsvr32.exe")); // no pattern in there
     EXPECT_FALSE(os.Exists(work + u"\\Ombrixregisf.dat"));
     EXPECT_EQ(os.pendingOperations,
               (Texts{u"delete " + program, u"delete " + work, u"delete " + std::u16string(kInUse),

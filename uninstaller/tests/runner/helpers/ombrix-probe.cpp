@@ -9,6 +9,7 @@
 //   reg-set KEY NAME TYPE DATA     ok | error<TAB>code      (TYPE sz, expand_sz, dword, multi_sz)
 //   regkey KEY                     ok | error<TAB>code
 //   reg KEY NAME                   value<TAB>type<TAB>data | missing-value | missing-key
+//   reg-delete KEY NAME            ok | error<TAB>code
 //   regkey-exists KEY              key<TAB>yes | key<TAB>no
 //
 // KEY is ROOT[view]\path with ROOT one of HKLM, HKCU, HKCR, HKU and view [32] or [64]; without a
@@ -246,6 +247,20 @@ std::wstring ReadValue(const std::wstring& keyText, const std::wstring& nameText
     return L"value\t" + typeName + L"\t" + helper::Escape(data);
 }
 
+std::wstring DeleteValue(const std::wstring& keyText, const std::wstring& nameText) {
+    KeyPath key;
+    if (!ParseKey(keyText, key))
+        return Error(ERROR_INVALID_PARAMETER);
+    HKEY opened = nullptr;
+    LSTATUS status =
+        RegOpenKeyExW(key.root, key.path.c_str(), 0, KEY_SET_VALUE | key.view, &opened);
+    if (status == ERROR_SUCCESS) {
+        status = RegDeleteValueW(opened, ValueName(nameText).c_str());
+        RegCloseKey(opened);
+    }
+    return status == ERROR_SUCCESS ? L"ok" : Error(static_cast<DWORD>(status));
+}
+
 std::wstring KeyExists(const std::wstring& keyText) {
     HKEY opened = nullptr;
     if (!OpenKey(keyText, &opened))
@@ -272,6 +287,8 @@ std::wstring Run(const std::vector<std::wstring>& fields) {
         return MakeKey(fields[1]);
     if (command == L"reg" && fields.size() == 3)
         return ReadValue(fields[1], fields[2]);
+    if (command == L"reg-delete" && fields.size() == 3)
+        return DeleteValue(fields[1], fields[2]);
     if (command == L"regkey-exists" && fields.size() == 2)
         return KeyExists(fields[1]);
     return Error(ERROR_BAD_COMMAND);
