@@ -91,7 +91,12 @@ bool CopyPrefix(const fs::path& from, const fs::path& to) {
         } else if (fs::is_directory(status)) {
             fs::create_directory(target, it->path(), error);
         } else if (IsSharedSystemBinary(relative)) {
+            // A prepared prefix on another file system than the cases' copies cannot be linked.
             fs::create_hard_link(it->path(), target, error);
+            if (error) {
+                error.clear();
+                fs::copy_file(it->path(), target, error);
+            }
         } else {
             fs::copy_file(it->path(), target, error);
         }
