@@ -4,6 +4,7 @@
 #include "StatementText.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -147,6 +148,12 @@ QByteArray Query::blob(const QString& column) const {
     return value(column).toByteArray();
 }
 
+bool Query::isRead() const {
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return select.match(statement_).hasMatch();
+}
+
 QStringList Query::parameterNames() const {
     return parsed_.uniqueNames();
 }
@@ -232,13 +239,16 @@ bool Query::run(Result result) {
     QElapsedTimer clock;
     clock.start();
     Attempt outcome = attempt();
-    // A connection that died unnoticed while the app was idle fails at once with "server has
-    // gone away" (the statement could not be sent): it is sent once more on a fresh connection.
-    // A silent server uses up the read timeout instead and is reported, not waited on twice;
-    // a lost answer (2013) may have been a write that was done, so it is never sent again.
+    // A connection that died unnoticed while the app was idle (the phone's network went and
+    // came back) fails at once: with "server has gone away" when the statement could not be
+    // sent, or with a lost connection when the network reset it as it went. Either way it is
+    // sent once more on a fresh connection, but a lost answer (2013) only for a read: a write
+    // may have been done before the answer was lost, so it is never sent again. A silent
+    // server uses up the read timeout instead and is reported, not waited on twice.
+    const bool unseenDeath =
+        outcome.error.nativeCode == 2006 || (outcome.error.nativeCode == 2013 && isRead());
     if (!outcome.ok && wasConnected && !connection_.inTransaction() &&
-        outcome.stage == Stage::Execute && outcome.error.nativeCode == 2006 &&
-        clock.elapsed() < quickFailureMs) {
+        outcome.stage != Stage::Bind && unseenDeath && clock.elapsed() < quickFailureMs) {
         connection_.disconnect();
         close();
         if (connection_.connect()) {

@@ -75,6 +75,9 @@ public:
     QStringList parameterNames() const;
 
 private:
+    // The statement only reads (a SELECT): sending it again cannot do anything twice.
+    bool isRead() const;
+
     enum class Result { Rows, None };
     [[nodiscard]] bool run(Result result);
     // The value bound to each occurrence, in order (NULL for a parameter never set).

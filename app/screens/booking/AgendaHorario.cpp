@@ -275,6 +275,12 @@ void AgendaHorario::MarcarQuadra(int index) {
         s.AlteraAdversario = false;
     }
     if (s.DataServidor.isEmpty()) {
+        // The last listing could not read the clock (the network was gone): a tap is the
+        // member's next try, and the network may be back, so the clock is asked once more
+        // before the screen gives up.
+        SincronizaHorario();
+    }
+    if (s.DataServidor.isEmpty()) {
         messages().MessageOk(Atencao,
                              str("Não foi possivel sincronizar horario, tente mais tarde."),
                              [this] { close(); });

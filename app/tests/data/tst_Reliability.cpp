@@ -1,6 +1,7 @@
 // A live data module against a server of its own that goes away, hangs and comes back: every
 // call fails within a few seconds with an error the screen can report, nothing crashes, and the
 // first call after the server is back works.
+#include "LoopbackRelay.h"
 #include "PrivateServer.h"
 #include "TestDatabase.h"
 #include "data/TDM.h"
@@ -167,6 +168,38 @@ private slots:
         QVERIFY2(other.QueryBloqueio.open(), qPrintable(other.QueryBloqueio.lastError().text));
         other.ConexaoServidor.rollback();
         QVERIFY(clockCall("after the failed ending"));
+    }
+
+    void aSessionTheNetworkLostUnseenIsReadAgainButAWriteIsNotSentTwice() {
+        // The network lost the session while the app was idle and nothing told the app: its
+        // next statement meets a reset. A read is sent again on a fresh session and answers; a
+        // write is reported, since a lost answer may follow a write that was done.
+        LoopbackRelay relay(db_->appSettings().host.toStdString(),
+                            static_cast<uint16_t>(db_->appSettings().port));
+        QVERIFY(relay.start());
+        ConnectionSettings far = db_->appSettings();
+        far.host = QStringLiteral("127.0.0.1");
+        far.port = relay.port();
+        TDM dm(far);
+        Query& clock = dm.QueryHoraAtual;
+        QVERIFY2(clock.open(), qPrintable(clock.lastError().text));
+        relay.severSessions();
+        QVERIFY2(clock.open(), qPrintable(clock.lastError().text));
+        QCOMPARE(clock.text(QStringLiteral("DATASERVER")).size(), 19);
+
+        relay.severSessions();
+        Query& insert = dm.QueryMarcarHorario;
+        insert.close();
+        insert.setInteger(QStringLiteral("QUADRA"), 1);
+        insert.setDate(QStringLiteral("DATA"), QDate(2024, 3, 12));
+        insert.setInteger(QStringLiteral("CODHOR"), 101);
+        insert.setInteger(QStringLiteral("CODASS1"), 1001);
+        insert.setInteger(QStringLiteral("CODASS2"), 1002);
+        insert.setText(QStringLiteral("HORARIO"), QStringLiteral("09:00:00"));
+        QVERIFY(!insert.execute());
+        QCOMPARE(insert.lastError().nativeCode, 2013);
+        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")).toInt(), 0);
+        QVERIFY2(clock.open(), qPrintable(clock.lastError().text));
     }
 };
 

@@ -30,6 +30,7 @@ struct Link {
     std::deque<Chunk> pending[2];
     bool ended[2] = {false, false}; // side i closed its sending half
     bool broken = false;
+    bool severed = false; // the server's side is gone; the client is reset when it speaks
 };
 
 void closeFd(int& fd) {
@@ -93,6 +94,15 @@ void deliverDue(Link& link, Clock::time_point now) {
             queue.pop_front();
         }
     }
+}
+
+// Closes the client's side of a severed link with a reset, as a network answers a packet of a
+// session it no longer knows.
+void resetClient(Link& link) {
+    linger hard{1, 0};
+    ::setsockopt(link.fd[0], SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    closeFd(link.fd[0]);
+    link.broken = true;
 }
 
 // Reads what side `side` of `link` sent and queues it for the other side `oneWay` from now,
@@ -160,8 +170,20 @@ bool LoopbackRelay::start() {
 void LoopbackRelay::setDown(bool down) {
     down_ = down;
     if (down) {
-        dropAll_ = true;
-        wake();
+        await(dropAll_);
+    }
+}
+
+void LoopbackRelay::severSessions() {
+    await(severAll_);
+}
+
+void LoopbackRelay::await(std::atomic<bool>& request) {
+    request = true;
+    wake();
+    // The relay's thread clears the request once it has carried it out.
+    while (thread_.joinable() && request.load()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
@@ -187,11 +209,22 @@ void LoopbackRelay::run() {
     std::vector<pollfd> fds;
     std::vector<std::pair<size_t, int>> polled; // fds[2 + k] is side polled[k].second of a link
     while (!stop_) {
-        if (dropAll_.exchange(false)) {
+        if (dropAll_.load()) {
             for (Link& link : links) {
                 closeLink(link);
             }
             links.clear();
+            dropAll_ = false;
+        }
+        if (severAll_.load()) {
+            for (Link& link : links) {
+                closeFd(link.fd[1]);
+                link.pending[0].clear();
+                link.pending[1].clear();
+                link.ended[1] = true;
+                link.severed = true;
+            }
+            severAll_ = false;
         }
         const Clock::time_point now = Clock::now();
         auto timeout = std::chrono::milliseconds(500);
@@ -238,7 +271,9 @@ void LoopbackRelay::run() {
         for (size_t k = 0; k < polled.size(); ++k) {
             if ((fds[2 + k].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
                 Link& link = links[polled[k].first];
-                if (!link.broken) {
+                if (link.severed) {
+                    resetClient(link);
+                } else if (!link.broken) {
                     receive(link, polled[k].second, oneWay);
                 }
             }

@@ -10,10 +10,12 @@
 // its own: the app's database calls block the GUI thread, so the relay cannot live there.
 //
 // Cutting it makes the server unreachable: open connections are dropped and new ones are closed
-// at once. Delaying it puts the server at a phone's distance: with a round-trip delay D, every
-// byte takes D/2 more in each direction, so a question and its answer take D more than on
-// loopback. Bytes keep their order when the delay changes; bytes already on their way keep the
-// delay they were sent with.
+// at once. Severing it is a network that lost its sessions unseen (a phone that changed network,
+// a router that forgot the mapping): the server's side ends, while the client's stays open and
+// silent until the client next sends, which is answered with a reset. Delaying it puts the server
+// at a phone's distance: with a round-trip delay D, every byte takes D/2 more in each direction,
+// so a question and its answer take D more than on loopback. Bytes keep their order when the delay
+// changes; bytes already on their way keep the delay they were sent with.
 //
 //   LoopbackRelay relay("127.0.0.1", serverPort);
 //   if (!relay.start()) { ... }
@@ -30,7 +32,11 @@ public:
     [[nodiscard]] bool start();
     uint16_t port() const { return port_; }
 
+    // Down takes effect before it returns: every open connection is closed by then.
     void setDown(bool down);
+    // Ends the server's side of every open connection; each client side is reset when it next
+    // sends. Takes effect before it returns.
+    void severSessions();
     bool isDown() const { return down_; }
 
     // From now on every round trip takes `delay` more (half each way); zero ends the delay.
@@ -40,6 +46,8 @@ public:
 private:
     void run();
     void wake();
+    // Asks the relay's thread for `request` and waits until it has been carried out.
+    void await(std::atomic<bool>& request);
 
     std::string host_;
     uint16_t targetPort_;
@@ -49,6 +57,7 @@ private:
     std::atomic<bool> down_{false};
     std::atomic<bool> stop_{false};
     std::atomic<bool> dropAll_{false};
+    std::atomic<bool> severAll_{false};
     std::atomic<std::int64_t> oneWayMicroseconds_{0};
     std::thread thread_;
 };
