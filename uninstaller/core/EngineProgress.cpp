@@ -24,10 +24,9 @@ bool EngineProgress::Due() const {
     return clock_ && clock_() - reportedAt_ >= kMillisecondsBetweenReports;
 }
 
-void EngineProgress::Heartbeat() {
-    if (Due()) {
-        Report();
-    }
+void EngineProgress::FolderListed(std::uint64_t entriesFound, std::uint64_t subfoldersToList) {
+    counts_.filesTotal += entriesFound + subfoldersToList;
+    FileDone();
 }
 
 void EngineProgress::StepDone() {

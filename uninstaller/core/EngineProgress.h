@@ -7,11 +7,15 @@
 
 namespace ombrix {
 
-// Counts the engine's steps and file entries and tells the progress sink at every step boundary,
-// every 100 files and, given a clock (milliseconds), whenever 100 ms have passed since it last
-// told it: the sink is the question window, which works off its messages at each report, so it
-// keeps painting and moving however slowly files go. Without a sink (silent mode) it tells
-// nobody.
+// Counts the engine's steps and its file work and tells the progress sink at every step boundary,
+// every 100 units of file work and, given a clock (milliseconds), whenever 100 ms have passed
+// since it last told it: the sink is the question window, which works off its messages at each
+// report, so it keeps painting and moving however slowly files go. Without a sink (silent mode)
+// it tells nobody.
+//
+// File work is a file entry handled or a folder listed. A folder's listing is work like any
+// other: 20,000 files in 2,000 folders take seconds to list on a busy machine before the first
+// of them can go, and the bar would stand still for all that time if listing counted nothing.
 class EngineProgress {
 public:
     using Clock = std::function<std::uint32_t()>;
@@ -19,12 +23,12 @@ public:
     EngineProgress(UninstallProgress* sink, std::uint32_t stepsTotal, Clock clock = {});
 
     void StepDone();
-    // More file entries became known (the file list, an expanded folder, remaining files).
+    // More file work became known (the file list, remaining files, a folder to list).
     void AddFiles(std::uint64_t count);
     void FileDone();
-    // Work that counts no files (listing a folder ...): the same counts again once 100 ms have
-    // passed.
-    void Heartbeat();
+    // A folder known beforehand (AddFiles) was listed: one unit done, and what the listing found
+    // becomes known, entries to handle and subfolders still to list.
+    void FolderListed(std::uint64_t entriesFound, std::uint64_t subfoldersToList);
     [[nodiscard]] const ProgressCounts& counts() const { return counts_; }
 
 private:

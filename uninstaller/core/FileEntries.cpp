@@ -221,19 +221,31 @@ std::optional<std::pair<std::u16string, std::u16string>> SplitPattern(std::u16st
     return std::make_pair(*folder, std::u16string(pattern));
 }
 
+bool EntersFolder(const FolderEntry& entry) {
+    return (entry.attributes & kAttrDirectory) != 0 && (entry.attributes & kAttrReparsePoint) == 0;
+}
+
 void ListBelowInto(FileSystem& fs, const std::u16string& folder, std::u16string_view pattern,
-                   std::vector<FolderEntry>& out, const std::function<void()>& eachFolder) {
+                   std::vector<FolderEntry>& out, const FolderListed& eachFolder) {
     auto entries = fs.ListFolder(folder);
-    if (eachFolder) {
-        eachFolder();
-    }
     if (!entries.ok()) {
+        if (eachFolder) {
+            eachFolder(0, 0);
+        }
         return;
+    }
+    if (eachFolder) {
+        std::size_t found = 0;
+        std::size_t subfolders = 0;
+        for (const auto& entry : entries.value()) {
+            found += MatchesPattern(entry.name, pattern) ? 1 : 0;
+            subfolders += EntersFolder(entry) ? 1 : 0;
+        }
+        eachFolder(found, subfolders);
     }
     for (auto& entry : entries.value()) {
         std::u16string full = JoinPath(folder, entry.name);
-        const bool enter = (entry.attributes & kAttrDirectory) != 0 &&
-                           (entry.attributes & kAttrReparsePoint) == 0;
+        const bool enter = EntersFolder(entry);
         if (MatchesPattern(entry.name, pattern)) {
             out.push_back({full, entry.attributes});
         }
@@ -286,9 +298,12 @@ void RemoveEntry(EngineContext& ctx, const std::u16string& entry) {
         if (!attributes.ok() || (attributes.value() & kAttrReparsePoint) != 0) {
             return;
         }
+        // The listing and every entry it finds count as file work as soon as they are known.
+        ctx.progress.AddFiles(1);
         const std::vector<FolderEntry> found =
-            ListBelow(ctx.os.files, folder, pattern, [&ctx] { ctx.progress.Heartbeat(); });
-        ctx.progress.AddFiles(found.size());
+            ListBelow(ctx.os.files, folder, pattern, [&ctx](std::size_t n, std::size_t below) {
+                ctx.progress.FolderListed(n, below);
+            });
         for (auto it = found.rbegin(); it != found.rend(); ++it) {
             item.path = it->name;
             item.attributes = it->attributes;
@@ -326,8 +341,7 @@ void ScheduleDeniedFiles(EngineContext& ctx, const RemovalOutcome& outcome) {
 }
 
 std::vector<FolderEntry> ListBelow(FileSystem& fs, const std::u16string& folder,
-                                   std::u16string_view pattern,
-                                   const std::function<void()>& eachFolder) {
+                                   std::u16string_view pattern, const FolderListed& eachFolder) {
     std::vector<FolderEntry> out;
     ListBelowInto(fs, folder, pattern, out, eachFolder);
     return out;

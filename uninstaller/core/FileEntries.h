@@ -29,11 +29,15 @@ bool DeleteOrScheduleFile(EngineContext& ctx, const std::u16string& path);
 // the paths handled).
 void ScheduleDeniedFiles(EngineContext& ctx, const RemovalOutcome& outcome);
 
+// Told of each folder as soon as it is listed: how many of its entries join the result and how
+// many of its subfolders will be listed next.
+using FolderListed = std::function<void(std::size_t found, std::size_t subfolders)>;
+
 // Every file and folder below the folder whose name matches the pattern, a folder listed before
 // what it holds; junctions and links are listed, never entered. eachFolder is called once each
-// folder is listed (a long listing keeps the windows working through it).
+// folder is listed (a long listing keeps the windows working, and the bar moving, through it).
 std::vector<FolderEntry> ListBelow(FileSystem& fs, const std::u16string& folder,
                                    std::u16string_view pattern,
-                                   const std::function<void()>& eachFolder = {});
+                                   const FolderListed& eachFolder = {});
 
 } // namespace ombrix

@@ -51,8 +51,12 @@ bool ProgramFolderIsSearchable(const EngineContext& ctx) {
 }
 
 void ListInto(EngineContext& ctx, const std::u16string& folder, std::vector<FolderEntry>& out) {
+    // Only the listings count here: which of the entries go is asked later.
+    ctx.progress.AddFiles(1);
     std::vector<FolderEntry> below =
-        ListBelow(ctx.os.files, folder, u"*", [&ctx] { ctx.progress.Heartbeat(); });
+        ListBelow(ctx.os.files, folder, u"*", [&ctx](std::size_t, std::size_t subfolders) {
+            ctx.progress.FolderListed(0, subfolders);
+        });
     out.insert(out.end(), std::make_move_iterator(below.begin()),
                std::make_move_iterator(below.end()));
 }

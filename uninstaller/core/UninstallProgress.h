@@ -5,7 +5,7 @@
 struct ProgressCounts {
     std::uint32_t stepsDone = 0; // engine steps finished of stepsTotal
     std::uint32_t stepsTotal = 0;
-    std::uint64_t filesDone = 0; // file entries handled of filesTotal (known after listing)
+    std::uint64_t filesDone = 0; // file entries handled and folders listed of filesTotal known
     std::uint64_t filesTotal = 0;
 };
 class UninstallProgress {

@@ -4,6 +4,7 @@
 #include "core/PathRules.h"
 #include "core/RemovalEngine.h"
 #include "core/TextFile.h"
+#include "ui/ProgressPosition.h"
 
 #include <algorithm>
 
@@ -315,6 +316,53 @@ TEST_F(Flow, TheVirtualStoreCopyOfTheProgramFolderGoesWithIt) {
     EXPECT_FALSE(os.Exists(store + u"\\settings.ini"));
     EXPECT_FALSE(os.Exists(store));
     EXPECT_FALSE(os.Exists(u"C:\\Program Files\\App"));
+}
+
+TEST_F(Flow, TheBarMovesThroughASlowListingAndTheRemovalAndNeverBack) {
+    // 3,000 files in 300 folders on a disk that takes 5 ms a listing: 1.5 s of listing before
+    // the first of them can go; 150 plain files before them, which the listing outweighs.
+    for (int folder = 0; folder < 300; ++folder) {
+        for (int file = 0; file < 10; ++file) {
+            os.AddFile(u"C:\\App\\data\\d" + FromAscii(std::to_string(folder)) + u"\\f" +
+                           FromAscii(std::to_string(file)) + u".dat",
+                       {'x'});
+        }
+    }
+    std::vector<std::u16string> entries;
+    for (int file = 0; file < 150; ++file) {
+        entries.push_back(u"C:\\App\\bin\\f" + FromAscii(std::to_string(file)) + u".exe");
+        os.AddFile(entries.back(), {'x'});
+    }
+    entries.push_back(u"C:\\App\\data\\*.*<RECURSIVE>");
+    Define({}, entries);
+    os.ticksPerListing = 5;
+    EXPECT_EQ(Run(u""), 0);
+    EXPECT_FALSE(os.Exists(u"C:\\App\\data\\d299\\f9.dat"));
+    EXPECT_FALSE(os.Exists(u"C:\\App\\data\\d0"));
+
+    ASSERT_EQ(os.progressReports.size(), os.progressReportTicks.size());
+    ProgressPosition bar;
+    int position = 0;
+    std::uint32_t movedAt = 0;
+    std::uint32_t stillMax = 0;
+    for (std::size_t i = 0; i < os.progressReports.size(); ++i) {
+        const ProgressCounts& counts = os.progressReports[i];
+        if (i > 0) {
+            const ProgressCounts& before = os.progressReports[i - 1];
+            EXPECT_GE(counts.stepsDone, before.stepsDone) << i;
+            EXPECT_GE(counts.filesDone, before.filesDone) << i;
+        }
+        if (bar.Update(counts) != position) {
+            if (position > 0) {
+                stillMax = std::max(stillMax, os.progressReportTicks[i] - movedAt);
+            }
+            position = bar.Position();
+            movedAt = os.progressReportTicks[i];
+        }
+    }
+    EXPECT_EQ(position, ProgressPosition::kRange);
+    // Reports come every 100 ms, and every one of them moves the bar on.
+    EXPECT_LE(stillMax, 100u + os.ticksPerListing);
 }
 
 // Records what the engine reports.

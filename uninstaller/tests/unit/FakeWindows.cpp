@@ -597,6 +597,7 @@ Result<std::u16string> FakeWindows::ShortPathName(const std::u16string& path) {
 }
 
 Result<std::vector<FolderEntry>> FakeWindows::ListFolder(const std::u16string& folder) {
+    tickCount += ticksPerListing;
     if (auto code = Failing(Call::ListFolder, folder)) {
         return Result<std::vector<FolderEntry>>::Failure(*code);
     }
@@ -735,14 +736,17 @@ namespace {
 
 class FakeQuestionControl : public QuestionWindowControl {
 public:
-    FakeQuestionControl(std::vector<std::u16string>& labels, std::vector<ProgressCounts>& reports)
-        : labels_(labels), reports_(reports) {}
-    void ShowWorking(const std::u16string& label) override { labels_.push_back(label); }
-    void Report(const ProgressCounts& counts) override { reports_.push_back(counts); }
+    explicit FakeQuestionControl(FakeWindows& os) : os_(os) {}
+    void ShowWorking(const std::u16string& label) override {
+        os_.questionWorkingLabels.push_back(label);
+    }
+    void Report(const ProgressCounts& counts) override {
+        os_.progressReports.push_back(counts);
+        os_.progressReportTicks.push_back(os_.tickCount);
+    }
 
 private:
-    std::vector<std::u16string>& labels_;
-    std::vector<ProgressCounts>& reports_;
+    FakeWindows& os_;
 };
 
 } // namespace
@@ -750,7 +754,7 @@ private:
 void FakeWindows::RunQuestionWindow(const QuestionWindowModel& window,
                                     QuestionWindowEvents& events) {
     questions.push_back(window);
-    FakeQuestionControl control(questionWorkingLabels, progressReports);
+    FakeQuestionControl control(*this);
     while (!questionActions.empty()) {
         const QuestionAction action = questionActions.front();
         questionActions.pop_front();

@@ -125,6 +125,7 @@ public:
     FontSmoothingSetting fontSmoothing{true, 2};
     std::set<std::u16string> missingFonts; // upper case
     std::uint32_t tickCount = 12345;
+    std::uint32_t ticksPerListing = 0; // a slow disk: each folder listed moves the clock on
     LocalDateTime localTime{2025, 1, 31, 8, 5, 0};
     DateOrder dateOrder = DateOrder::DayMonthYear;
     std::vector<RunningProcess> processes;
@@ -167,7 +168,8 @@ public:
     std::vector<QuestionWindowModel> questions;
     std::deque<QuestionAction> questionActions;
     std::vector<std::u16string> questionWorkingLabels;
-    std::vector<ProgressCounts> progressReports; // what the question window was told
+    std::vector<ProgressCounts> progressReports;    // what the question window was told
+    std::vector<std::uint32_t> progressReportTicks; // and when
     std::vector<SystemFilesWindowModel> systemFileWindows;
     std::deque<bool> restoreAnswers; // default: no restore
     std::vector<RemainingFilesWindowModel> remainingFileWindows;

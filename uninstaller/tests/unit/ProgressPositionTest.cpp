@@ -41,11 +41,21 @@ TEST(ProgressPosition, NeverMovesBackAndMovesWithEveryHundredFiles) {
         EXPECT_GT(position, last) << done;
         last = position;
     }
-    // A later listing that adds entries lowers the fraction; the bar waits instead.
-    EXPECT_EQ(bar.Update({4, 12, 20000, 40000}), last);
-    EXPECT_EQ(bar.Update({4, 12, 100, 0}), last); // counts start over: still no step back
+    EXPECT_EQ(bar.Update({12, 12, 20000, 20000}), kFull);
+}
+
+TEST(ProgressPosition, WorkFoundLaterSharesOutTheRestOfTheBar) {
+    ProgressPosition bar;
+    EXPECT_EQ(bar.Update({3, 12, 10000, 20000}), kFull / 16 + 3 * kFull / 8);
+    // A listing doubles the work known: the bar stays where it is ...
+    EXPECT_EQ(bar.Update({3, 12, 10000, 40000}), kFull / 16 + 3 * kFull / 8);
+    // ... and moves on with the work that follows, over what is left of its length: half of the
+    // 30,000 entries left is half of the file part's other half.
+    EXPECT_EQ(bar.Update({3, 12, 25000, 40000}), kFull / 16 + 9 * kFull / 16);
+    EXPECT_EQ(bar.Update({3, 12, 40000, 40000}), kFull / 16 + 3 * kFull / 4);
+    const int last = bar.Position();
+    EXPECT_GE(bar.Update({3, 12, 100, 0}), last); // counts start over: still no step back
     EXPECT_EQ(bar.Update({12, 12, 40000, 40000}), kFull);
-    EXPECT_EQ(bar.Position(), kFull);
 }
 
 struct Reports : UninstallProgress {
@@ -63,15 +73,25 @@ TEST(EngineProgress, SlowFilesAndListingsStillReportEveryHundredMilliseconds) {
         progress.FileDone();
     }
     EXPECT_EQ(sink.seen, (std::vector<std::uint64_t>{4, 8}));
-    // A listing counts nothing, but lets the window work once 100 ms have passed.
+    // A listing is work done: each folder listed counts one, and what it found becomes known.
     sink.seen.clear();
-    progress.Heartbeat(); // 60 ms after the last report (file 8)
+    progress.FolderListed(10, 2); // 60 ms after the last report (file 8)
     now += 39;
-    progress.Heartbeat();
+    progress.FolderListed(10, 0);
     EXPECT_TRUE(sink.seen.empty());
+    EXPECT_EQ(progress.counts().filesDone, 12u);
+    EXPECT_EQ(progress.counts().filesTotal, 42u);
     now += 1;
-    progress.Heartbeat();
-    EXPECT_EQ(sink.seen, (std::vector<std::uint64_t>{10}));
+    progress.FolderListed(10, 0);
+    EXPECT_EQ(sink.seen, (std::vector<std::uint64_t>{13}));
+    EXPECT_EQ(progress.counts().filesTotal, 52u);
+    // A fast listing reports every 100 folders, as files do.
+    sink.seen.clear();
+    progress.AddFiles(250);
+    for (int i = 0; i < 250; ++i) {
+        progress.FolderListed(0, 0);
+    }
+    EXPECT_EQ(sink.seen, (std::vector<std::uint64_t>{113, 213}));
 }
 
 } // namespace
