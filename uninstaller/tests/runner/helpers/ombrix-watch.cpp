@@ -2,9 +2,10 @@
 // works, for the responsiveness benchmark. It waits for the window, measures how fast an idle
 // window answers, presses CONTROL when given, and then, until the window is hidden or gone,
 // every 50 ms: sends it a message and times the answer, asks it to repaint and times the
-// painting, moves it by one pixel and back (the time Windows takes to have the window's thread
-// move it), and reads the position of its progress bar. It prints one "name<TAB>value" line per
-// figure:
+// painting, and moves it by one pixel and back (the time Windows takes to have the window's
+// thread move it). A second thread reads the position of its progress bar every 20 ms, so that
+// the bar's moves are timed as closely as the window's thread answers, not only as often as the
+// other probes come round. It prints one "name<TAB>value" line per figure:
 //   samples, idle-answer-ms (median of 20 before the press), answer-max-ms, answer-p99-ms,
 //   repaint-max-ms, move-max-ms, watched-ms, bar-positions (distinct), bar-backward,
 //   bar-first-move-ms (from the press to the bar's first move), bar-still-max-ms (longest time
@@ -98,6 +99,54 @@ double Move(HWND window) {
     return NowMs() - start;
 }
 
+// The bar's moves, as a thread of their own sees them.
+struct BarWatch {
+    HWND window = nullptr;
+    bool verbose = false;
+    double start = 0;
+    volatile LONG stop = 0;
+    std::vector<int> positions;
+    int backward = 0;
+    double firstMove = -1;
+    double stillMax = 0;
+};
+
+DWORD WINAPI WatchBar(void* data) {
+    auto* watch = static_cast<BarWatch*>(data);
+    int lastPosition = -1;
+    double lastMove = -1;
+    while (InterlockedCompareExchange(&watch->stop, 0, 0) == 0) {
+        if (HWND bar = ProgressBarOf(watch->window)) {
+            DWORD_PTR position = 0;
+            if (SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &position) &&
+                IsWindowVisible(watch->window)) {
+                const int now = static_cast<int>(position);
+                if (lastPosition < 0) {
+                    // Where the bar starts is no move of it.
+                    watch->positions.push_back(now);
+                    lastPosition = now;
+                } else if (now != lastPosition) {
+                    if (now < lastPosition)
+                        ++watch->backward;
+                    const double at = NowMs();
+                    if (lastMove >= 0)
+                        watch->stillMax = std::max(watch->stillMax, at - lastMove);
+                    if (watch->firstMove < 0)
+                        watch->firstMove = at;
+                    lastMove = at;
+                    if (watch->verbose)
+                        helper::Err(std::to_wstring(static_cast<long long>(at - watch->start)) +
+                                    L" bar " + std::to_wstring(now));
+                    watch->positions.push_back(now);
+                    lastPosition = now;
+                }
+            }
+        }
+        Sleep(20);
+    }
+    return 0;
+}
+
 void Print(const wchar_t* name, double value) {
     helper::Out(std::wstring(name) + L"\t" + std::to_wstring(static_cast<long long>(value + 0.5)));
 }
@@ -134,13 +183,16 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<double> answers;
     double repaintMax = 0;
     double moveMax = 0;
-    std::vector<int> positions;
-    int backward = 0;
-    int lastPosition = -1;
-    double firstMove = -1;
-    double lastMove = -1;
-    double stillMax = 0;
     const double start = NowMs();
+    BarWatch bar;
+    bar.window = window;
+    bar.verbose = verbose;
+    bar.start = start;
+    HANDLE barThread = CreateThread(nullptr, 0, WatchBar, &bar, 0, nullptr);
+    if (barThread == nullptr) {
+        helper::Err(L"ombrix-watch: no thread for the bar");
+        return 1;
+    }
     while (IsWindow(window) && IsWindowVisible(window)) {
         const double answer = Answer(window);
         if (answer < 0 || !IsWindowVisible(window))
@@ -158,31 +210,13 @@ int wmain(int argc, wchar_t** argv) {
             helper::Err(std::to_wstring(static_cast<long long>(NowMs() - start)) + L" answer " +
                         std::to_wstring(static_cast<long long>(answer)) + L" repaint " +
                         std::to_wstring(static_cast<long long>(repaint)) + L" move " +
-                        std::to_wstring(static_cast<long long>(move)) + L" bar " +
-                        std::to_wstring(lastPosition));
-        if (HWND bar = ProgressBarOf(window)) {
-            DWORD_PTR position = 0;
-            SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &position);
-            const int now = static_cast<int>(position);
-            if (lastPosition < 0) {
-                // Where the bar starts is no move of it.
-                positions.push_back(now);
-                lastPosition = now;
-            } else if (now != lastPosition) {
-                if (now < lastPosition)
-                    ++backward;
-                const double at = NowMs();
-                if (lastMove >= 0)
-                    stillMax = std::max(stillMax, at - lastMove);
-                if (firstMove < 0)
-                    firstMove = at;
-                lastMove = at;
-                positions.push_back(now);
-                lastPosition = now;
-            }
-        }
+                        std::to_wstring(static_cast<long long>(move)));
         Sleep(50);
     }
+    InterlockedExchange(&bar.stop, 1);
+    WaitForSingleObject(barThread, INFINITE);
+    CloseHandle(barThread);
+    std::vector<int>& positions = bar.positions;
     std::sort(answers.begin(), answers.end());
     const auto percentile = [&answers](double p) {
         return answers.empty() ? 0.0 : answers[static_cast<std::size_t>(p * (answers.size() - 1))];
@@ -197,8 +231,8 @@ int wmain(int argc, wchar_t** argv) {
     Print(L"move-max-ms", moveMax);
     Print(L"watched-ms", NowMs() - start);
     Print(L"bar-positions", static_cast<double>(positions.size()));
-    Print(L"bar-backward", backward);
-    Print(L"bar-first-move-ms", firstMove < 0 ? -1 : firstMove - start);
-    Print(L"bar-still-max-ms", stillMax);
+    Print(L"bar-backward", bar.backward);
+    Print(L"bar-first-move-ms", bar.firstMove < 0 ? -1 : bar.firstMove - start);
+    Print(L"bar-still-max-ms", bar.stillMax);
     return 0;
 }
