@@ -107,6 +107,120 @@ CREATE TABLE tb_reservas (
     KEY ix_reservas_ass4_data (BN_CODASS4, BD_DATA)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- Bookings counted ahead for the booking ranking: per sport, member and calendar month (BC_PERIODO
+-- "M", BD_INICIO the month's first day) and per calendar year ("A", BD_INICIO the 1st of January).
+-- The triggers below keep it equal to counting tb_reservas: a booking counts once for every
+-- distinct member in its four places, under the sport its court has now. A total may fall to 0.
+CREATE TABLE tb_marcacoes_periodo (
+    BN_CODMOD INT NOT NULL,
+    BC_PERIODO CHAR(1) NOT NULL,
+    BD_INICIO DATE NOT NULL,
+    BN_CODASS INT NOT NULL,
+    BN_TOTAL INT NOT NULL,
+    PRIMARY KEY (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_conta_inclusao AFTER INSERT ON tb_reservas
+    FOR EACH ROW
+    INSERT INTO tb_marcacoes_periodo (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS, BN_TOTAL)
+    SELECT Q.BN_CODMOD, P.PERIODO,
+           IF(P.PERIODO = 'M', NEW.BD_DATA - INTERVAL DAYOFMONTH(NEW.BD_DATA) - 1 DAY,
+              MAKEDATE(YEAR(NEW.BD_DATA), 1)),
+           J.BN_CODASS, 1
+    FROM tb_quadras Q
+    INNER JOIN (SELECT NEW.BN_CODASS1 AS BN_CODASS UNION SELECT NEW.BN_CODASS2
+                UNION SELECT NEW.BN_CODASS3 UNION SELECT NEW.BN_CODASS4) J
+    INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
+    WHERE Q.BN_CODQUA = NEW.BN_CODQUA AND Q.BN_CODMOD IS NOT NULL AND NEW.BD_DATA IS NOT NULL
+      AND J.BN_CODASS IS NOT NULL
+    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
+
+CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_conta_exclusao AFTER DELETE ON tb_reservas
+    FOR EACH ROW
+    INSERT INTO tb_marcacoes_periodo (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS, BN_TOTAL)
+    SELECT Q.BN_CODMOD, P.PERIODO,
+           IF(P.PERIODO = 'M', OLD.BD_DATA - INTERVAL DAYOFMONTH(OLD.BD_DATA) - 1 DAY,
+              MAKEDATE(YEAR(OLD.BD_DATA), 1)),
+           J.BN_CODASS, -1
+    FROM tb_quadras Q
+    INNER JOIN (SELECT OLD.BN_CODASS1 AS BN_CODASS UNION SELECT OLD.BN_CODASS2
+                UNION SELECT OLD.BN_CODASS3 UNION SELECT OLD.BN_CODASS4) J
+    INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
+    WHERE Q.BN_CODQUA = OLD.BN_CODQUA AND Q.BN_CODMOD IS NOT NULL AND OLD.BD_DATA IS NOT NULL
+      AND J.BN_CODASS IS NOT NULL
+    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
+
+CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_conta_alteracao AFTER UPDATE ON tb_reservas
+    FOR EACH ROW
+    INSERT INTO tb_marcacoes_periodo (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS, BN_TOTAL)
+    SELECT X.BN_CODMOD, X.PERIODO, X.INICIO, X.BN_CODASS, SUM(X.SINAL)
+    FROM (SELECT Q.BN_CODMOD, P.PERIODO,
+                 IF(P.PERIODO = 'M', OLD.BD_DATA - INTERVAL DAYOFMONTH(OLD.BD_DATA) - 1 DAY,
+                    MAKEDATE(YEAR(OLD.BD_DATA), 1)) AS INICIO,
+                 J.BN_CODASS, -1 AS SINAL
+          FROM tb_quadras Q
+          INNER JOIN (SELECT OLD.BN_CODASS1 AS BN_CODASS UNION SELECT OLD.BN_CODASS2
+                      UNION SELECT OLD.BN_CODASS3 UNION SELECT OLD.BN_CODASS4) J
+          INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
+          WHERE Q.BN_CODQUA = OLD.BN_CODQUA AND Q.BN_CODMOD IS NOT NULL
+            AND OLD.BD_DATA IS NOT NULL AND J.BN_CODASS IS NOT NULL
+          UNION ALL
+          SELECT Q.BN_CODMOD, P.PERIODO,
+                 IF(P.PERIODO = 'M', NEW.BD_DATA - INTERVAL DAYOFMONTH(NEW.BD_DATA) - 1 DAY,
+                    MAKEDATE(YEAR(NEW.BD_DATA), 1)),
+                 J.BN_CODASS, 1
+          FROM tb_quadras Q
+          INNER JOIN (SELECT NEW.BN_CODASS1 AS BN_CODASS UNION SELECT NEW.BN_CODASS2
+                      UNION SELECT NEW.BN_CODASS3 UNION SELECT NEW.BN_CODASS4) J
+          INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
+          WHERE Q.BN_CODQUA = NEW.BN_CODQUA AND Q.BN_CODMOD IS NOT NULL
+            AND NEW.BD_DATA IS NOT NULL AND J.BN_CODASS IS NOT NULL) X
+    WHERE NOT (OLD.BN_CODQUA <=> NEW.BN_CODQUA AND OLD.BD_DATA <=> NEW.BD_DATA
+               AND OLD.BN_CODASS1 <=> NEW.BN_CODASS1 AND OLD.BN_CODASS2 <=> NEW.BN_CODASS2
+               AND OLD.BN_CODASS3 <=> NEW.BN_CODASS3 AND OLD.BN_CODASS4 <=> NEW.BN_CODASS4)
+    GROUP BY X.BN_CODMOD, X.PERIODO, X.INICIO, X.BN_CODASS
+    HAVING SUM(X.SINAL) <> 0
+    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
+
+-- A court that comes, goes, changes its code or its sport takes its bookings' counts along: the
+-- counts of the bookings of court p_quadra_antes under sport p_modalidade_antes move to court
+-- p_quadra_depois under p_modalidade_depois (a NULL sport: no counts there).
+CREATE DEFINER = CURRENT_USER PROCEDURE pr_conta_quadra(p_quadra_antes INT,
+                                                        p_modalidade_antes INT,
+                                                        p_quadra_depois INT,
+                                                        p_modalidade_depois INT)
+    MODIFIES SQL DATA
+    SQL SECURITY DEFINER
+    INSERT INTO tb_marcacoes_periodo (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS, BN_TOTAL)
+    SELECT S.BN_CODMOD, P.PERIODO,
+           IF(P.PERIODO = 'M', R.BD_DATA - INTERVAL DAYOFMONTH(R.BD_DATA) - 1 DAY,
+              MAKEDATE(YEAR(R.BD_DATA), 1)) AS INICIO,
+           CASE L.LUGAR WHEN 1 THEN R.BN_CODASS1
+               WHEN 2 THEN IF(R.BN_CODASS2 <=> R.BN_CODASS1, NULL, R.BN_CODASS2)
+               WHEN 3 THEN IF(R.BN_CODASS3 <=> R.BN_CODASS1 OR R.BN_CODASS3 <=> R.BN_CODASS2,
+                              NULL, R.BN_CODASS3)
+               ELSE IF(R.BN_CODASS4 <=> R.BN_CODASS1 OR R.BN_CODASS4 <=> R.BN_CODASS2
+                       OR R.BN_CODASS4 <=> R.BN_CODASS3, NULL, R.BN_CODASS4) END AS ASSOCIADO,
+           SUM(S.SINAL)
+    FROM (SELECT p_quadra_antes AS BN_CODQUA, p_modalidade_antes AS BN_CODMOD, -1 AS SINAL
+          UNION ALL SELECT p_quadra_depois, p_modalidade_depois, 1) S
+    INNER JOIN tb_reservas R ON R.BN_CODQUA = S.BN_CODQUA
+    INNER JOIN (SELECT 1 AS LUGAR UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) L
+    INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
+    WHERE S.BN_CODMOD IS NOT NULL AND R.BD_DATA IS NOT NULL
+      AND NOT (p_quadra_antes <=> p_quadra_depois AND p_modalidade_antes <=> p_modalidade_depois)
+    GROUP BY S.BN_CODMOD, P.PERIODO, INICIO, ASSOCIADO
+    HAVING ASSOCIADO IS NOT NULL AND SUM(S.SINAL) <> 0
+    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
+
+CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_conta_inclusao AFTER INSERT ON tb_quadras
+    FOR EACH ROW CALL pr_conta_quadra(NULL, NULL, NEW.BN_CODQUA, NEW.BN_CODMOD);
+CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_conta_exclusao AFTER DELETE ON tb_quadras
+    FOR EACH ROW CALL pr_conta_quadra(OLD.BN_CODQUA, OLD.BN_CODMOD, NULL, NULL);
+CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_conta_alteracao AFTER UPDATE ON tb_quadras
+    FOR EACH ROW CALL pr_conta_quadra(OLD.BN_CODQUA, OLD.BN_CODMOD, NEW.BN_CODQUA,
+                                      NEW.BN_CODMOD);
+
 -- Alerts on a taken slot, served in BN_CODAVI order.
 CREATE TABLE tb_avisos (
     BN_CODAVI INT UNSIGNED NOT NULL AUTO_INCREMENT,

@@ -74,6 +74,14 @@ SET @vorelia_grant = CONCAT('GRANT SELECT ON ', @vorelia_club, '.tb_parametros T
 PREPARE vorelia_grant FROM @vorelia_grant;
 EXECUTE vorelia_grant;
 
+-- The booking counts the database keeps ahead for the booking ranking: read only. The triggers
+-- of tb_reservas keep them with the rights of whoever loaded db/club.sql, so a booking made
+-- through this login updates them without this login being able to write them.
+SET @vorelia_grant = CONCAT('GRANT SELECT ON ', @vorelia_club, '.tb_marcacoes_periodo TO ',
+                            @vorelia_account);
+PREPARE vorelia_grant FROM @vorelia_grant;
+EXECUTE vorelia_grant;
+
 -- Bookings and challenges are made, changed (players, scores, withdrawals) and cancelled.
 SET @vorelia_grant = CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON ', @vorelia_club,
                             '.tb_reservas TO ', @vorelia_account);

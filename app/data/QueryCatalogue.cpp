@@ -478,43 +478,95 @@ QString rankingContagem(const QString& from, const QString& where) {
     return QStringLiteral("SELECT STRAIGHT_JOIN ") + lugar +
            QStringLiteral(" AS BN_CODASS,COUNT(*) AS TOTAL FROM ") + from +
            QStringLiteral(" INNER JOIN (SELECT 1 AS LUGAR UNION ALL SELECT 2 UNION ALL SELECT 3"
-                          " UNION ALL SELECT 4) P"
-                          " WHERE R.BD_DATA>DATE_SUB(CURDATE(),INTERVAL 60 DAY) AND ") +
+                          " UNION ALL SELECT 4) P WHERE ") +
            where + QStringLiteral(" AND (") + lugar +
            QStringLiteral(") IS NOT NULL GROUP BY 1 ORDER BY NULL");
 }
 
-} // namespace
-
-QString rankingMarcacao() {
-    // The bookings of the window on the sport's courts, read from the court-and-date index,
-    // which carries the four players, so no row is read; each booking is crossed with its four
-    // places and counted for the member of each. Joining the courts instead, or reading the
-    // window of every sport from the date index, reads far more: the sport's whole history or
-    // the other sports' bookings. Reading the bookings once per place, or joining members on
-    // "player 1 or 2 or 3 or 4", reads them four times or more. The counts come first and each
-    // member's name is then fetched by key; the photos are not read here but a page at a time
-    // as the list shows them (fotosRanking): thousands of pictures would travel and be decoded
-    // before the first row could be drawn.
+// The bookings of R on the sport's courts that `janela` keeps, counted per member: the first
+// courts as ranges of the court-and-date index, the further ones in a second pass.
+QString rankingContagemQuadras(const QString& janela) {
     QString quadras;
     for (int i = 0; i < rankingQuadrasPorRange; ++i) {
         quadras += (i > 0 ? QStringLiteral(",(") : QStringLiteral("(")) +
                    rankingQuadras(QString::number(i) + QStringLiteral(",1")) + u')';
     }
     const QString primeiras = rankingContagem(QStringLiteral("tb_reservas R"),
-                                              QStringLiteral("R.BN_CODQUA IN (") + quadras + u')');
+                                              QStringLiteral("R.BN_CODQUA IN (") + quadras +
+                                                  QStringLiteral(") AND ") + janela);
     const QString demais = rankingContagem(
         QStringLiteral("(") +
             rankingQuadras(QString::number(rankingQuadrasPorRange) +
                            QStringLiteral(",1000000000")) +
             QStringLiteral(") D INNER JOIN tb_reservas R ON R.BN_CODQUA=D.BN_CODQUA"),
-        QStringLiteral("TRUE"));
+        janela);
+    return u'(' + primeiras + QStringLiteral(") UNION ALL (") + demais + u')';
+}
+
+// The totals per member of `partes` (rows BN_CODASS, TOTAL) with the members' names, category
+// "1" only, highest total first.
+QString rankingTotais(const QString& partes) {
     return QStringLiteral("SELECT STRAIGHT_JOIN T.BN_CODASS,A.BC_NOME AS NOME,T.TOTAL FROM"
-                          " (SELECT U.BN_CODASS,CAST(SUM(U.TOTAL) AS SIGNED) AS TOTAL FROM ((") +
-           primeiras + QStringLiteral(") UNION ALL (") + demais +
-           QStringLiteral(")) U GROUP BY U.BN_CODASS ORDER BY NULL) T"
+                          " (SELECT U.BN_CODASS,CAST(SUM(U.TOTAL) AS SIGNED) AS TOTAL FROM (") +
+           partes +
+           QStringLiteral(") U GROUP BY U.BN_CODASS HAVING TOTAL>0 ORDER BY NULL) T"
                           " INNER JOIN tb_associados A ON A.BN_CODASS=T.BN_CODASS"
                           " WHERE A.BC_CATEGORIA='1' ORDER BY T.TOTAL DESC");
+}
+
+// The window's first day (the bookings count from the day after the server's date minus 60
+// days), the first day of a month from it on, and the first 1st of January from that on.
+const char* const rankingPrimeiroDia = "(CURDATE()-INTERVAL 59 DAY)";
+QString rankingPrimeiroMes() {
+    const QString c = QString::fromUtf8(rankingPrimeiroDia);
+    return QStringLiteral("IF(DAYOFMONTH(%1)=1,%1,LAST_DAY(%1)+INTERVAL 1 DAY)").arg(c);
+}
+QString rankingPrimeiroAno() {
+    const QString m = rankingPrimeiroMes();
+    return QStringLiteral("IF(DAYOFYEAR(%1)=1,%1,MAKEDATE(YEAR(%1)+1,1))").arg(m);
+}
+
+// Whole months or years of the sport's counts kept ahead (tb_marcacoes_periodo), from `de`
+// (inclusive) up to `ate` (exclusive, or open when empty).
+QString rankingPeriodos(char periodo, const QString& de, const QString& ate) {
+    return QStringLiteral("SELECT C.BN_CODASS,C.BN_TOTAL AS TOTAL FROM tb_marcacoes_periodo C"
+                          " WHERE C.BN_CODMOD=:MODALIDADE AND C.BC_PERIODO='") +
+           QLatin1Char(periodo) + QStringLiteral("' AND C.BD_INICIO>=") + de +
+           (ate.isEmpty() ? QString() : QStringLiteral(" AND C.BD_INICIO<") + ate) +
+           QStringLiteral(" AND EXISTS (SELECT 1 FROM tb_modalidades M"
+                          " WHERE M.BN_CODMOD=:MODALIDADE)");
+}
+
+} // namespace
+
+QString rankingMarcacao() {
+    // Counting every booking of the window costs the server a read of each and four places to
+    // group (some 135,000 bookings in a large club's window, bookings far ahead included). The
+    // database keeps the counts per sport, member and month and per year ahead instead
+    // (tb_marcacoes_periodo, maintained by the triggers of tb_reservas and tb_quadras): the
+    // window's first days up to the next month are counted from the bookings, the whole months
+    // up to the next year and the whole years from there on come from the kept counts. That
+    // reads a few rows per member wherever the window starts. The photos are not read here but
+    // a page at a time as the list shows them (fotosRanking): thousands of pictures would
+    // travel and be decoded before the first row could be drawn.
+    const QString inicio = QString::fromUtf8(rankingPrimeiroDia);
+    const QString mes = rankingPrimeiroMes();
+    const QString ano = rankingPrimeiroAno();
+    return rankingTotais(rankingContagemQuadras(QStringLiteral("R.BD_DATA>=") + inicio +
+                                                QStringLiteral(" AND R.BD_DATA<") + mes) +
+                         QStringLiteral(" UNION ALL (") + rankingPeriodos('M', mes, ano) +
+                         QStringLiteral(") UNION ALL (") + rankingPeriodos('A', ano, QString()) +
+                         u')');
+}
+
+QString rankingMarcacaoContandoReservas() {
+    // The same ranking counted from every booking of the window, read from the court-and-date
+    // index, which carries the four players, so no row is read. Joining the courts instead, or
+    // reading the window of every sport from the date index, reads far more: the sport's whole
+    // history or the other sports' bookings. Reading the bookings once per place, or joining
+    // members on "player 1 or 2 or 3 or 4", reads them four times or more.
+    return rankingTotais(rankingContagemQuadras(QStringLiteral("R.BD_DATA>=") +
+                                                QString::fromUtf8(rankingPrimeiroDia)));
 }
 
 QString fotosRanking() {

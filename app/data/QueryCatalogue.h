@@ -97,6 +97,9 @@ QString addDenuncia();     // QueryAddDenuncia
 
 // Booking ranking
 QString rankingMarcacao(); // QueryRankingMarcacao: BN_CODASS, NOME, TOTAL
+// The same rows counted from every booking of the window instead of the counts the database
+// keeps ahead: what the kept counts are measured and checked against.
+QString rankingMarcacaoContandoReservas();
 // QueryFotosRanking: BN_CODASS and FOTO of the members keyed :ASSOCIADO1 ..
 // :ASSOCIADO<rankingFotosPorPagina>, the photos of one page of the booking ranking.
 constexpr int rankingFotosPorPagina = 16;

@@ -259,8 +259,12 @@ bool LargeClub::generate(TestDatabase& db, const LargeClubShape& shape, QString&
 bool LargeClub::ensure(TestDatabase& db, Regenerate regenerate,
                        const std::function<bool()>& afterGenerate) {
     const QVariant existing = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas"));
+    // A club kept from before the booking counts were kept ahead lacks their table (and the
+    // triggers that fill it): it is made again.
+    const bool countsKept =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_marcacoes_periodo")).isValid();
     if (regenerate == Regenerate::IfMissing && existing.isValid() &&
-        existing.toInt() >= LargeClubShape{}.bookings) {
+        existing.toInt() >= LargeClubShape{}.bookings && countsKept) {
         if (!db.setUpLogin()) {
             std::fprintf(stderr, "%s\n", qPrintable(db.lastError()));
             return false;

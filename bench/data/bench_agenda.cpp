@@ -190,20 +190,18 @@ QHash<QString, qint64> handlerCounters(QSqlDatabase& db) {
     return counters;
 }
 
-// Where the server spends the counting: its own execution time (ANALYZE) and the handler calls
-// one run makes.
-void rankingOnTheServer(QSqlDatabase& db) {
-    const QString counts = QueryCatalogue::rankingMarcacao();
+// Where the server spends `statement`'s work: its own execution time (ANALYZE) and the handler
+// calls one run makes.
+void rankingOnTheServer(QSqlDatabase& db, const char* label, const QString& statement) {
     QSqlQuery q(db);
     std::vector<double> times;
     // ANALYZE runs only as a plain statement: the sport goes in as the literal 1.
-    QString analyzed = counts;
+    QString analyzed = statement;
     analyzed.replace(QStringLiteral(":MODALIDADE"), QStringLiteral("1"));
     analyzed.prepend(QStringLiteral("ANALYZE FORMAT=JSON "));
     for (int i = 0; i < 5; ++i) {
         if (!q.exec(analyzed) || !q.next()) {
-            std::printf("ANALYZE QueryRankingMarcacao failed: %s\n",
-                        qPrintable(q.lastError().text()));
+            std::printf("ANALYZE %s failed: %s\n", label, qPrintable(q.lastError().text()));
             return;
         }
         const QJsonObject plan = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
@@ -213,14 +211,14 @@ void rankingOnTheServer(QSqlDatabase& db) {
                             .toDouble());
     }
     const QHash<QString, qint64> before = handlerCounters(db);
-    q.prepare(counts);
+    q.prepare(statement);
     q.bindValue(QStringLiteral(":MODALIDADE"), 1);
     q.exec();
     while (q.next()) {
     }
     const QHash<QString, qint64> after = handlerCounters(db);
-    std::printf("  counts on the server alone (ANALYZE)       median %8.1f ms\n", median(times));
-    std::printf("  handler calls of one run:");
+    std::printf("  %s on the server alone (ANALYZE)  median %8.1f ms\n", label, median(times));
+    std::printf("    handler calls of one run:");
     for (const char* name : {"Handler_read_next", "Handler_read_key", "Handler_tmp_write",
                              "Handler_tmp_update", "Handler_read_rnd_next"}) {
         const QString key = QString::fromLatin1(name);
@@ -267,8 +265,9 @@ void photoDecoding(int members) {
 }
 
 // QueryRankingMarcacao and the first page of QueryFotosRanking through the data module, against
-// the statement of before (one union per place) and today's counting with every photo in the
-// same statement, interleaved, for tennis over the 60 days to 2024-01-02 (4,900 members); all
+// the statement of before (one union per place, photos in it), the same ranking counted from
+// every booking of the window, and the kept counts with every photo in the same statement,
+// interleaved, for tennis over the 60 days to 2024-01-02 (4,900 members); all
 // must give the same rows.
 bool rankingAgainstBaseline(TDM& dm, QSqlDatabase& bare, int iterations) {
     if (!dm.ConexaoServidor.setSessionInit(
@@ -281,6 +280,7 @@ bool rankingAgainstBaseline(TDM& dm, QSqlDatabase& bare, int iterations) {
     const QString current = QueryCatalogue::rankingMarcacao();
     const QString withPhotos = rankingWithPhotos();
     const QString baseline = rankingBaseline();
+    const QString counting = QueryCatalogue::rankingMarcacaoContandoReservas();
     const auto run = [&r](const QString& statement) {
         r.close();
         r.setStatement(statement);
@@ -318,12 +318,16 @@ bool rankingAgainstBaseline(TDM& dm, QSqlDatabase& bare, int iterations) {
     const QStringList inOne = rankingRows(r);
     run(baseline);
     const QStringList before = rankingRows(r);
+    run(counting);
+    bool countedOrdered = false;
+    const QStringList counted = pagedRankingRows(r, photos, countedOrdered);
     const int runs = std::max(5, iterations / 30);
     std::vector<double> countTimes;
     std::vector<double> pageTimes;
     std::vector<double> nowTimes;
     std::vector<double> withPhotosTimes;
     std::vector<double> baselineTimes;
+    std::vector<double> countingTimes;
     for (int i = 0; i < runs; ++i) {
         const double counts = runNow();
         countTimes.push_back(counts);
@@ -331,6 +335,7 @@ bool rankingAgainstBaseline(TDM& dm, QSqlDatabase& bare, int iterations) {
         nowTimes.push_back(counts + firstPage);
         withPhotosTimes.push_back(run(withPhotos));
         baselineTimes.push_back(run(baseline));
+        countingTimes.push_back(run(counting));
     }
     r.setStatement(current);
     const double mn = median(nowTimes);
@@ -348,6 +353,8 @@ bool rankingAgainstBaseline(TDM& dm, QSqlDatabase& bare, int iterations) {
                 " interleaved\n",
                 static_cast<int>(now.size()), runs);
     std::printf("  before: a union per player place, photos in it  median %8.1f ms\n", mb);
+    std::printf("  counting every booking of the window (no photos) median %8.1f ms\n",
+                median(countingTimes));
     std::printf("  now, with every photo in the same statement     median %8.1f ms\n",
                 median(withPhotosTimes));
     std::printf("  now: counts and names (QueryRankingMarcacao)     median %8.1f ms\n",
@@ -361,8 +368,10 @@ bool rankingAgainstBaseline(TDM& dm, QSqlDatabase& bare, int iterations) {
                 mn / mb);
     std::printf("  photos of the ranked members: %.1f MB in one statement before, %d a page now\n",
                 static_cast<double>(photoBytes) / 1e6, QueryCatalogue::rankingFotosPorPagina);
-    rankingOnTheServer(bare);
-    const bool same = now == before && inOne == before && ordered;
+    rankingOnTheServer(bare, "kept counts", current);
+    rankingOnTheServer(bare, "counting every booking", counting);
+    const bool same =
+        now == before && inOne == before && counted == before && ordered && countedOrdered;
     std::printf("  same rows (names, totals, photos; highest total first): %s\n",
                 same ? "yes" : "NO");
     photoDecoding(static_cast<int>(now.size()));
@@ -526,6 +535,9 @@ int main(int argc, char** argv) {
               {{QStringLiteral("DENUNCIADO"), 100010},
                {QStringLiteral("DATA"), QStringLiteral("2024/01/02")}});
     printPlan(bare, QStringLiteral("QueryRankingMarcacao"), QueryCatalogue::rankingMarcacao(),
+              {{QStringLiteral("MODALIDADE"), 1}});
+    printPlan(bare, QStringLiteral("the booking ranking counted from every booking"),
+              QueryCatalogue::rankingMarcacaoContandoReservas(),
               {{QStringLiteral("MODALIDADE"), 1}});
     printPlan(bare, QStringLiteral("QueryFotosRanking"), QueryCatalogue::fotosRanking(), [] {
         QList<QPair<QString, QVariant>> keys;
