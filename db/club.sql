@@ -120,67 +120,78 @@ CREATE TABLE tb_marcacoes_periodo (
     PRIMARY KEY (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- What follows are stored programs whose bodies hold semicolons: "//" ends each of them.
+DELIMITER //
+
+-- Adds p_sinal to the counts of member p_associado (when there is one) of sport p_modalidade in
+-- the month and the year of p_mes and p_ano.
+CREATE DEFINER = CURRENT_USER PROCEDURE pr_conta_associado(p_modalidade INT, p_mes DATE,
+                                                           p_ano DATE, p_associado INT,
+                                                           p_sinal INT)
+    MODIFIES SQL DATA
+    SQL SECURITY DEFINER
+BEGIN
+    IF p_associado IS NOT NULL THEN
+        INSERT INTO tb_marcacoes_periodo (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS, BN_TOTAL)
+        VALUES (p_modalidade, 'M', p_mes, p_associado, p_sinal),
+               (p_modalidade, 'A', p_ano, p_associado, p_sinal)
+        ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
+    END IF;
+END //
+
+-- Adds p_sinal (1 or -1) to the counts of one booking: once for every distinct member of its
+-- places, under its court's sport, in its month and its year. Two keyed writes per member and
+-- no temporary table: this runs inside every booking's transaction.
+CREATE DEFINER = CURRENT_USER PROCEDURE pr_conta_reserva(p_quadra INT, p_data DATE,
+                                                         p_associado1 INT, p_associado2 INT,
+                                                         p_associado3 INT, p_associado4 INT,
+                                                         p_sinal INT)
+    MODIFIES SQL DATA
+    SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_modalidade INT;
+    DECLARE v_mes DATE;
+    DECLARE v_ano DATE;
+    IF p_data IS NOT NULL THEN
+        SET v_modalidade = (SELECT BN_CODMOD FROM tb_quadras WHERE BN_CODQUA = p_quadra);
+    END IF;
+    IF v_modalidade IS NOT NULL THEN
+        SET v_mes = p_data - INTERVAL DAYOFMONTH(p_data) - 1 DAY;
+        SET v_ano = MAKEDATE(YEAR(p_data), 1);
+        CALL pr_conta_associado(v_modalidade, v_mes, v_ano, p_associado1, p_sinal);
+        IF NOT p_associado2 <=> p_associado1 THEN
+            CALL pr_conta_associado(v_modalidade, v_mes, v_ano, p_associado2, p_sinal);
+        END IF;
+        IF NOT (p_associado3 <=> p_associado1 OR p_associado3 <=> p_associado2) THEN
+            CALL pr_conta_associado(v_modalidade, v_mes, v_ano, p_associado3, p_sinal);
+        END IF;
+        IF NOT (p_associado4 <=> p_associado1 OR p_associado4 <=> p_associado2
+                OR p_associado4 <=> p_associado3) THEN
+            CALL pr_conta_associado(v_modalidade, v_mes, v_ano, p_associado4, p_sinal);
+        END IF;
+    END IF;
+END //
+
 CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_conta_inclusao AFTER INSERT ON tb_reservas
-    FOR EACH ROW
-    INSERT INTO tb_marcacoes_periodo (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS, BN_TOTAL)
-    SELECT Q.BN_CODMOD, P.PERIODO,
-           IF(P.PERIODO = 'M', NEW.BD_DATA - INTERVAL DAYOFMONTH(NEW.BD_DATA) - 1 DAY,
-              MAKEDATE(YEAR(NEW.BD_DATA), 1)),
-           J.BN_CODASS, 1
-    FROM tb_quadras Q
-    INNER JOIN (SELECT NEW.BN_CODASS1 AS BN_CODASS UNION SELECT NEW.BN_CODASS2
-                UNION SELECT NEW.BN_CODASS3 UNION SELECT NEW.BN_CODASS4) J
-    INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
-    WHERE Q.BN_CODQUA = NEW.BN_CODQUA AND Q.BN_CODMOD IS NOT NULL AND NEW.BD_DATA IS NOT NULL
-      AND J.BN_CODASS IS NOT NULL
-    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
-
+    FOR EACH ROW CALL pr_conta_reserva(NEW.BN_CODQUA, NEW.BD_DATA, NEW.BN_CODASS1,
+                                       NEW.BN_CODASS2, NEW.BN_CODASS3, NEW.BN_CODASS4, 1) //
 CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_conta_exclusao AFTER DELETE ON tb_reservas
-    FOR EACH ROW
-    INSERT INTO tb_marcacoes_periodo (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS, BN_TOTAL)
-    SELECT Q.BN_CODMOD, P.PERIODO,
-           IF(P.PERIODO = 'M', OLD.BD_DATA - INTERVAL DAYOFMONTH(OLD.BD_DATA) - 1 DAY,
-              MAKEDATE(YEAR(OLD.BD_DATA), 1)),
-           J.BN_CODASS, -1
-    FROM tb_quadras Q
-    INNER JOIN (SELECT OLD.BN_CODASS1 AS BN_CODASS UNION SELECT OLD.BN_CODASS2
-                UNION SELECT OLD.BN_CODASS3 UNION SELECT OLD.BN_CODASS4) J
-    INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
-    WHERE Q.BN_CODQUA = OLD.BN_CODQUA AND Q.BN_CODMOD IS NOT NULL AND OLD.BD_DATA IS NOT NULL
-      AND J.BN_CODASS IS NOT NULL
-    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
-
+    FOR EACH ROW CALL pr_conta_reserva(OLD.BN_CODQUA, OLD.BD_DATA, OLD.BN_CODASS1,
+                                       OLD.BN_CODASS2, OLD.BN_CODASS3, OLD.BN_CODASS4, -1) //
+-- A change of the court, the day or a player takes the booking out of its old counts and puts
+-- it into the new ones; any other change (the hour texts) leaves them.
 CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_conta_alteracao AFTER UPDATE ON tb_reservas
     FOR EACH ROW
-    INSERT INTO tb_marcacoes_periodo (BN_CODMOD, BC_PERIODO, BD_INICIO, BN_CODASS, BN_TOTAL)
-    SELECT X.BN_CODMOD, X.PERIODO, X.INICIO, X.BN_CODASS, SUM(X.SINAL)
-    FROM (SELECT Q.BN_CODMOD, P.PERIODO,
-                 IF(P.PERIODO = 'M', OLD.BD_DATA - INTERVAL DAYOFMONTH(OLD.BD_DATA) - 1 DAY,
-                    MAKEDATE(YEAR(OLD.BD_DATA), 1)) AS INICIO,
-                 J.BN_CODASS, -1 AS SINAL
-          FROM tb_quadras Q
-          INNER JOIN (SELECT OLD.BN_CODASS1 AS BN_CODASS UNION SELECT OLD.BN_CODASS2
-                      UNION SELECT OLD.BN_CODASS3 UNION SELECT OLD.BN_CODASS4) J
-          INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
-          WHERE Q.BN_CODQUA = OLD.BN_CODQUA AND Q.BN_CODMOD IS NOT NULL
-            AND OLD.BD_DATA IS NOT NULL AND J.BN_CODASS IS NOT NULL
-          UNION ALL
-          SELECT Q.BN_CODMOD, P.PERIODO,
-                 IF(P.PERIODO = 'M', NEW.BD_DATA - INTERVAL DAYOFMONTH(NEW.BD_DATA) - 1 DAY,
-                    MAKEDATE(YEAR(NEW.BD_DATA), 1)),
-                 J.BN_CODASS, 1
-          FROM tb_quadras Q
-          INNER JOIN (SELECT NEW.BN_CODASS1 AS BN_CODASS UNION SELECT NEW.BN_CODASS2
-                      UNION SELECT NEW.BN_CODASS3 UNION SELECT NEW.BN_CODASS4) J
-          INNER JOIN (SELECT 'M' AS PERIODO UNION ALL SELECT 'A') P
-          WHERE Q.BN_CODQUA = NEW.BN_CODQUA AND Q.BN_CODMOD IS NOT NULL
-            AND NEW.BD_DATA IS NOT NULL AND J.BN_CODASS IS NOT NULL) X
-    WHERE NOT (OLD.BN_CODQUA <=> NEW.BN_CODQUA AND OLD.BD_DATA <=> NEW.BD_DATA
-               AND OLD.BN_CODASS1 <=> NEW.BN_CODASS1 AND OLD.BN_CODASS2 <=> NEW.BN_CODASS2
-               AND OLD.BN_CODASS3 <=> NEW.BN_CODASS3 AND OLD.BN_CODASS4 <=> NEW.BN_CODASS4)
-    GROUP BY X.BN_CODMOD, X.PERIODO, X.INICIO, X.BN_CODASS
-    HAVING SUM(X.SINAL) <> 0
-    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
+BEGIN
+    IF NOT ((OLD.BN_CODQUA, OLD.BD_DATA, OLD.BN_CODASS1, OLD.BN_CODASS2, OLD.BN_CODASS3,
+             OLD.BN_CODASS4) <=> (NEW.BN_CODQUA, NEW.BD_DATA, NEW.BN_CODASS1, NEW.BN_CODASS2,
+                                  NEW.BN_CODASS3, NEW.BN_CODASS4)) THEN
+        CALL pr_conta_reserva(OLD.BN_CODQUA, OLD.BD_DATA, OLD.BN_CODASS1, OLD.BN_CODASS2,
+                              OLD.BN_CODASS3, OLD.BN_CODASS4, -1);
+        CALL pr_conta_reserva(NEW.BN_CODQUA, NEW.BD_DATA, NEW.BN_CODASS1, NEW.BN_CODASS2,
+                              NEW.BN_CODASS3, NEW.BN_CODASS4, 1);
+    END IF;
+END //
 
 -- A court that comes, goes, changes its code or its sport takes its bookings' counts along: the
 -- counts of the bookings of court p_quadra_antes under sport p_modalidade_antes move to court
@@ -211,15 +222,17 @@ CREATE DEFINER = CURRENT_USER PROCEDURE pr_conta_quadra(p_quadra_antes INT,
       AND NOT (p_quadra_antes <=> p_quadra_depois AND p_modalidade_antes <=> p_modalidade_depois)
     GROUP BY S.BN_CODMOD, P.PERIODO, INICIO, ASSOCIADO
     HAVING ASSOCIADO IS NOT NULL AND SUM(S.SINAL) <> 0
-    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL);
+    ON DUPLICATE KEY UPDATE BN_TOTAL = BN_TOTAL + VALUES(BN_TOTAL) //
 
 CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_conta_inclusao AFTER INSERT ON tb_quadras
-    FOR EACH ROW CALL pr_conta_quadra(NULL, NULL, NEW.BN_CODQUA, NEW.BN_CODMOD);
+    FOR EACH ROW CALL pr_conta_quadra(NULL, NULL, NEW.BN_CODQUA, NEW.BN_CODMOD) //
 CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_conta_exclusao AFTER DELETE ON tb_quadras
-    FOR EACH ROW CALL pr_conta_quadra(OLD.BN_CODQUA, OLD.BN_CODMOD, NULL, NULL);
+    FOR EACH ROW CALL pr_conta_quadra(OLD.BN_CODQUA, OLD.BN_CODMOD, NULL, NULL) //
 CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_conta_alteracao AFTER UPDATE ON tb_quadras
     FOR EACH ROW CALL pr_conta_quadra(OLD.BN_CODQUA, OLD.BN_CODMOD, NEW.BN_CODQUA,
-                                      NEW.BN_CODMOD);
+                                      NEW.BN_CODMOD) //
+
+DELIMITER ;
 
 -- Alerts on a taken slot, served in BN_CODAVI order.
 CREATE TABLE tb_avisos (

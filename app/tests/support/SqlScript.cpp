@@ -22,10 +22,24 @@ bool onlyComments(const QString& statement) {
 QStringList SqlScript::split(const QString& text) {
     QStringList out;
     QString current;
+    // What ends a statement: ";", or what a "DELIMITER" line sets, as the command-line client
+    // reads it, so that a stored program's body can hold semicolons of its own.
+    QString delimiter = QStringLiteral(";");
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
         const QChar c = text[i];
+        if ((i == 0 || text[i - 1] == u'\n') &&
+            text.mid(i, 10).compare(QStringLiteral("DELIMITER "), Qt::CaseInsensitive) == 0) {
+            const qsizetype end = text.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? n : end;
+            delimiter = text.mid(i + 10, stop - i - 10).trimmed();
+            if (delimiter.isEmpty()) {
+                delimiter = QStringLiteral(";");
+            }
+            i = stop;
+            continue;
+        }
         if (c == u'\'' || c == u'"' || c == u'`') {
             const qsizetype start = i++;
             while (i < n) {
@@ -60,12 +74,12 @@ QStringList SqlScript::split(const QString& text) {
             i = stop;
             continue;
         }
-        if (c == u';') {
+        if (text.mid(i, delimiter.size()) == delimiter) {
             if (!onlyComments(current)) {
                 out.append(current.trimmed());
             }
             current.clear();
-            ++i;
+            i += delimiter.size();
             continue;
         }
         current += c;

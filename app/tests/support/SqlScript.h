@@ -4,7 +4,9 @@
 #include <QStringList>
 
 // The statements of a SQL file, split at the semicolons that end them (not inside quotes or
-// comments), with comment-only pieces dropped. Enough for our schema, fixture and demo files.
+// comments), with comment-only pieces dropped; a line "DELIMITER //" makes "//" end them until
+// the next such line, as in the command-line client. Enough for our schema, fixture and demo
+// files.
 class SqlScript {
 public:
     static QStringList split(const QString& text);
