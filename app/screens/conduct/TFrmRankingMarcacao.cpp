@@ -6,14 +6,13 @@
 #include "resources/Pictures.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
-#include "screens/common/Photos.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/RoundPhotoCache.h"
 #include "session/SessionState.h"
 
 #include <QHash>
 #include <QLabel>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -22,25 +21,15 @@ const int photoSize = 64;
 const QRect photoPlace(12, (rowHeight - photoSize) / 2, photoSize, photoSize);
 } // namespace
 
-TFrmRankingMarcacao::TFrmRankingMarcacao(Screen* opener) : Screen(opener) {
+TFrmRankingMarcacao::TFrmRankingMarcacao(Screen* opener)
+    : Screen(opener), list_(this, rowHeight, &DM->QueryRankingMarcacao) {
     setWindowTitle(QStringLiteral("Ranking"));
     topBar()->setTitle(QStringLiteral("RANKING MARCAÇÕES   (60  DIAS)"));
     topBar()->setIcon(Pictures::pixmap(Pictures::Kind::Ranking, 68));
 
-    auto* layout = new QVBoxLayout(content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    Lista = new BoundList(content(), rowHeight);
-    Lista->setObjectName(QStringLiteral("Lista"));
-    Lista->bind(&DM->QueryRankingMarcacao);
-    filler_ = std::make_unique<ListFiller>(this, Lista);
-    layout->addWidget(Lista, 1);
-    ImgPadrao = new QLabel(content());
-    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
-    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    ImgPadrao->hide();
-    Circle = new QLabel(content());
-    Circle->setObjectName(QStringLiteral("Circle"));
-    Circle->hide();
+    Lista = list_.lista();
+    ImgPadrao = list_.imgPadrao();
+    Circle = list_.circle();
     connect(Lista->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { fotosAoRolar(); });
 }
@@ -52,7 +41,7 @@ void TFrmRankingMarcacao::onShow() {
 }
 
 void TFrmRankingMarcacao::DialogoShow() {
-    filler_->stop();
+    list_.filler().stop();
     startDelayedLoad(Lista, [this] { carregar(); });
 }
 
@@ -79,8 +68,8 @@ void TFrmRankingMarcacao::carregar() {
     falhou_ = false;
     photos_ = std::make_unique<RoundPhotoCache>(photoSize);
     // The first screenful is drawn now, the other rows a batch per turn of the event loop.
-    filler_->start(static_cast<int>(entries_.size()),
-                   [this](ListRow* row, int index) { fillRow(row, index); });
+    list_.filler().start(static_cast<int>(entries_.size()),
+                         [this](ListRow* row, int index) { fillRow(row, index); });
     if (!mostraFotos()) {
         return;
     }
@@ -169,7 +158,7 @@ void TFrmRankingMarcacao::falhaLeitura() {
     // A failed read of the photos is the ranking failing to load, as a failed read of the
     // counts: the member is told, and the screen closes once he confirms.
     falhou_ = true;
-    filler_->stop();
+    list_.filler().stop();
     messages().HideWait();
     messages().MessageOk(QStringLiteral("Atenção !"),
                          QStringLiteral("Não foi possivel atualizar ranking. Tente mais tarde."),

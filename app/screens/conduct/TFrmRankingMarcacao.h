@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/common/ListFiller.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/Screen.h"
 
 #include <QByteArray>
@@ -47,7 +47,7 @@ private:
     void fotosAoRolar();
     void falhaLeitura();
 
-    std::unique_ptr<ListFiller> filler_;
+    PhotoList list_;
     std::unique_ptr<RoundPhotoCache> photos_;
     QVector<Entry> entries_;
     QSet<int> paginasLidas_;

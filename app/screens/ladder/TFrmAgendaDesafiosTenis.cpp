@@ -5,7 +5,7 @@
 #include "screens/common/BoundList.h"
 #include "screens/common/DateTexts.h"
 #include "screens/common/ListRow.h"
-#include "screens/common/Photos.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/RoundPhotoCache.h"
 #include "screens/common/Theme.h"
 #include "session/DeviceClock.h"
@@ -13,13 +13,13 @@
 
 #include <QDateEdit>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int PhotoSize = 42;
 } // namespace
 
-TFrmAgendaDesafiosTenis::TFrmAgendaDesafiosTenis(Screen* opener) : Screen(opener) {
+TFrmAgendaDesafiosTenis::TFrmAgendaDesafiosTenis(Screen* opener)
+    : Screen(opener), list_(this, 180, &DM->QueryAgendaDesafios, QStringLiteral("Circle1")) {
     setWindowTitle(QStringLiteral("Agenda Desafios"));
     topBar()->setTitle(QStringLiteral(" DESAFIOS"));
     topBar()->setIcon(Pictures::pixmap(Pictures::Kind::Calendar, 68));
@@ -33,20 +33,9 @@ TFrmAgendaDesafiosTenis::TFrmAgendaDesafiosTenis(Screen* opener) : Screen(opener
     DataDesafio->setDate(DeviceClock::now().date());
     topBar()->addRightWidget(DataDesafio);
 
-    auto* layout = new QVBoxLayout(content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    Lista = new BoundList(content(), 180);
-    Lista->setObjectName(QStringLiteral("Lista"));
-    Lista->bind(&DM->QueryAgendaDesafios);
-    filler_ = std::make_unique<ListFiller>(this, Lista);
-    layout->addWidget(Lista, 1);
-    ImgPadrao = new QLabel(content());
-    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
-    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    ImgPadrao->hide();
-    Circle1 = new QLabel(content());
-    Circle1->setObjectName(QStringLiteral("Circle1"));
-    Circle1->hide();
+    Lista = list_.lista();
+    ImgPadrao = list_.imgPadrao();
+    Circle1 = list_.circle();
 
     connect(DataDesafio, &QDateEdit::dateChanged, this, [this] { SelecionaData(); });
 }
@@ -56,7 +45,7 @@ void TFrmAgendaDesafiosTenis::SelecionaData() {
 }
 
 void TFrmAgendaDesafiosTenis::listar() {
-    filler_->stop();
+    list_.filler().stop();
     Query& q = DM->QueryAgendaDesafios;
     q.close();
     q.setText(QStringLiteral("DATA"), DateTexts::sentDate(DataDesafio->date()));
@@ -68,7 +57,7 @@ void TFrmAgendaDesafiosTenis::listar() {
         return;
     }
     startDelayedLoad(Lista, [this, found = entries(q)] {
-        fill(*filler_, found);
+        fill(list_.filler(), found);
         messages().HideWait();
         Lista->setFocus();
     });
@@ -101,14 +90,7 @@ QVector<TFrmAgendaDesafiosTenis::Entry> TFrmAgendaDesafiosTenis::entries(Query& 
 
 void TFrmAgendaDesafiosTenis::fill(ListFiller& filler, QVector<Entry> entries,
                                    std::function<void()> done) {
-    auto photos = std::make_shared<RoundPhotoCache>(PhotoSize);
-    const auto count = static_cast<int>(entries.size());
-    filler.start(
-        count,
-        [entries = std::move(entries), photos](ListRow* row, int index) {
-            fillRow(row, entries[index], *photos);
-        },
-        std::move(done));
+    PhotoList::fill(filler, PhotoSize, std::move(entries), &fillRow, std::move(done));
 }
 
 void TFrmAgendaDesafiosTenis::fillRow(ListRow* row, const Entry& e, RoundPhotoCache& photos) {

@@ -6,38 +6,26 @@
 #include "rules/LadderRules.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
-#include "screens/common/Photos.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/RoundPhotoCache.h"
 #include "screens/common/Theme.h"
 #include "session/DeviceClock.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
-#include <memory>
 
 namespace {
 constexpr int PhotoSize = 56;
 } // namespace
 
-TFrmRankingTenis::TFrmRankingTenis(Screen* opener) : Screen(opener) {
+TFrmRankingTenis::TFrmRankingTenis(Screen* opener)
+    : Screen(opener), list_(this, 90, &DM->QueryRanking) {
     setWindowTitle(QStringLiteral("Ranking"));
     topBar()->setTitle(QStringLiteral("RANKING"));
     topBar()->setIcon(Pictures::pixmap(Pictures::Kind::Ranking, 68));
 
-    auto* layout = new QVBoxLayout(content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    Lista = new BoundList(content(), 90);
-    Lista->setObjectName(QStringLiteral("Lista"));
-    Lista->bind(&DM->QueryRanking);
-    filler_ = std::make_unique<ListFiller>(this, Lista);
-    layout->addWidget(Lista, 1);
-    ImgPadrao = new QLabel(content());
-    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
-    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    ImgPadrao->hide();
-    Circle = new QLabel(content());
-    Circle->setObjectName(QStringLiteral("Circle"));
-    Circle->hide();
+    Lista = list_.lista();
+    ImgPadrao = list_.imgPadrao();
+    Circle = list_.circle();
 }
 
 void TFrmRankingTenis::DialogoShow() {
@@ -56,7 +44,7 @@ void TFrmRankingTenis::loadRanking() {
             [this] { close(); });
         return;
     }
-    fill(*filler_, entries(q, DeviceClock::now().date()));
+    fill(list_.filler(), entries(q, DeviceClock::now().date()));
     messages().HideWait();
     Lista->setFocus();
 }
@@ -81,14 +69,7 @@ QVector<TFrmRankingTenis::Entry> TFrmRankingTenis::entries(Query& q, const QDate
 
 void TFrmRankingTenis::fill(ListFiller& filler, QVector<Entry> entries,
                             std::function<void()> done) {
-    auto photos = std::make_shared<RoundPhotoCache>(PhotoSize);
-    const auto count = static_cast<int>(entries.size());
-    filler.start(
-        count,
-        [entries = std::move(entries), photos](ListRow* row, int index) {
-            fillRow(row, entries[index], *photos);
-        },
-        std::move(done));
+    PhotoList::fill(filler, PhotoSize, std::move(entries), &fillRow, std::move(done));
 }
 
 void TFrmRankingTenis::fillRow(ListRow* row, const Entry& e, RoundPhotoCache& photos) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/common/ListFiller.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/Screen.h"
 
 #include <QByteArray>
@@ -47,5 +48,5 @@ private:
     void loadRanking();
     static void fillRow(ListRow* row, const Entry& entry, RoundPhotoCache& photos);
 
-    std::unique_ptr<ListFiller> filler_;
+    PhotoList list_;
 };

@@ -1,0 +1,31 @@
+#include "PhotoList.h"
+
+#include "BoundList.h"
+#include "Photos.h"
+#include "RoundPhotoCache.h"
+#include "Screen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PhotoList::PhotoList(Screen* screen, int rowHeight, Query* query, const QString& circleName) {
+    QWidget* content = screen->content();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lista_ = new BoundList(content, rowHeight);
+    lista_->setObjectName(QStringLiteral("Lista"));
+    lista_->bind(query);
+    filler_ = std::make_unique<ListFiller>(screen, lista_);
+    layout->addWidget(lista_, 1);
+    imgPadrao_ = new QLabel(content);
+    imgPadrao_->setObjectName(QStringLiteral("ImgPadrao"));
+    imgPadrao_->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
+    imgPadrao_->hide();
+    circle_ = new QLabel(content);
+    circle_->setObjectName(circleName);
+    circle_->hide();
+}
+
+std::shared_ptr<RoundPhotoCache> PhotoList::newPhotoCache(int diameter) {
+    return std::make_shared<RoundPhotoCache>(diameter);
+}

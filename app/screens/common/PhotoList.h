@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ListFiller.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class BoundList;
+class ListRow;
+class QLabel;
+class Query;
+class RoundPhotoCache;
+class Screen;
+
+// A list of members' rows with round photos filling a screen's content: the list bound to its
+// query, its filler, and the hidden default picture (`ImgPadrao`) and circle the photos are cut
+// with, as the rankings and the challenge agenda show them.
+class PhotoList {
+public:
+    // Rows `rowHeight` high bound to `query`; the circle label is named `circleName`.
+    PhotoList(Screen* screen, int rowHeight, Query* query,
+              const QString& circleName = QStringLiteral("Circle"));
+
+    BoundList* lista() const { return lista_; }
+    QLabel* imgPadrao() const { return imgPadrao_; }
+    QLabel* circle() const { return circle_; }
+    ListFiller& filler() { return *filler_; }
+
+    // Fills `filler`'s list with `entries` (the first screenful at once), each row by `fillRow`
+    // with photos cut round to `diameter`, decoded once per photo of this filling; `done` runs
+    // after the last row.
+    template <typename Entry>
+    static void fill(ListFiller& filler, int diameter, QVector<Entry> entries,
+                     void (*fillRow)(ListRow*, const Entry&, RoundPhotoCache&),
+                     std::function<void()> done = nullptr) {
+        auto photos = newPhotoCache(diameter);
+        const auto count = static_cast<int>(entries.size());
+        filler.start(
+            count,
+            [entries = std::move(entries), photos, fillRow](ListRow* row, int index) {
+                fillRow(row, entries[index], *photos);
+            },
+            std::move(done));
+    }
+
+private:
+    static std::shared_ptr<RoundPhotoCache> newPhotoCache(int diameter);
+
+    BoundList* lista_;
+    QLabel* imgPadrao_;
+    QLabel* circle_;
+    std::unique_ptr<ListFiller> filler_;
+};
