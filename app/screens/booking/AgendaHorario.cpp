@@ -7,6 +7,7 @@
 #include "screens/common/DateTexts.h"
 #include "screens/common/ListFiller.h"
 #include "screens/common/ListRow.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/Photos.h"
 #include "screens/common/Theme.h"
 #include "screens/common/TopBar.h"
@@ -84,10 +85,7 @@ AgendaHorario::AgendaHorario(Screen* opener, BookingVariant variant)
     Lista->bind(&DM->QueryAgendaHorario);
     filler_ = std::make_unique<ListFiller>(this, Lista);
     layout->addWidget(Lista, 1);
-    ImgPadrao = new QLabel(content());
-    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
-    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    ImgPadrao->hide();
+    ImgPadrao = PhotoList::defaultPictureLabel(content());
 
     // The combo reports a changed selection asynchronously, as a queued event.
     connect(

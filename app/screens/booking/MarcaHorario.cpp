@@ -4,7 +4,7 @@
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/MemberList.h"
-#include "screens/common/Photos.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/SearchEdit.h"
 #include "screens/common/Theme.h"
 #include "session/ServerClock.h"
@@ -37,10 +37,7 @@ MarcaHorario::MarcaHorario(Screen* opener, BookingVariant variant)
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->bind(&DM->QueryUsuarios);
     layout_->addWidget(Lista, 1);
-    ImgPadrao = new QLabel(content());
-    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
-    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    ImgPadrao->hide();
+    ImgPadrao = PhotoList::defaultPictureLabel(content());
 
     connect(EdtPesquisa, &SearchEdit::searchRequested, this, [this] { BtnPesquisaClick(); });
     connect(Lista, &BoundList::rowClicked, this, [this](int, const QString&) { MarcarHorario(); });

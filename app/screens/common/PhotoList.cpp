@@ -17,13 +17,18 @@ PhotoList::PhotoList(Screen* screen, int rowHeight, Query* query, const QString&
     lista_->bind(query);
     filler_ = std::make_unique<ListFiller>(screen, lista_);
     layout->addWidget(lista_, 1);
-    imgPadrao_ = new QLabel(content);
-    imgPadrao_->setObjectName(QStringLiteral("ImgPadrao"));
-    imgPadrao_->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    imgPadrao_->hide();
+    imgPadrao_ = defaultPictureLabel(content);
     circle_ = new QLabel(content);
     circle_->setObjectName(circleName);
     circle_->hide();
+}
+
+QLabel* PhotoList::defaultPictureLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("ImgPadrao"));
+    label->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
+    label->hide();
+    return label;
 }
 
 std::shared_ptr<RoundPhotoCache> PhotoList::newPhotoCache(int diameter) {

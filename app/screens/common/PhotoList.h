@@ -13,6 +13,7 @@ class QLabel;
 class Query;
 class RoundPhotoCache;
 class Screen;
+class QWidget;
 
 // A list of members' rows with round photos filling a screen's content: the list bound to its
 // query, its filler, and the hidden default picture (`ImgPadrao`) and circle the photos are cut
@@ -22,6 +23,10 @@ public:
     // Rows `rowHeight` high bound to `query`; the circle label is named `circleName`.
     PhotoList(Screen* screen, int rowHeight, Query* query,
               const QString& circleName = QStringLiteral("Circle"));
+
+    // The hidden `ImgPadrao` label holding the default picture, which rows without a photo of a
+    // member show.
+    static QLabel* defaultPictureLabel(QWidget* parent);
 
     BoundList* lista() const { return lista_; }
     QLabel* imgPadrao() const { return imgPadrao_; }

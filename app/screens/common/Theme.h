@@ -2,6 +2,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
+
+class QPushButton;
+class QWidget;
 
 // Colours and fonts of the club app's look.
 namespace Theme {
@@ -13,4 +17,6 @@ inline const QColor TextSoft(0x77, 0x77, 0x77);
 inline const QColor RowAlternate(0xF7, 0xF7, 0xF7);
 inline const QColor Line(0xE6, 0xE6, 0xE6);
 QFont font(int pointSize, bool bold = false);
+// The orange, round-ended button that confirms a screen's form.
+QPushButton* confirmButton(const QString& objectName, const QString& text, QWidget* parent);
 } // namespace Theme

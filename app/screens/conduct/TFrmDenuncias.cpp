@@ -9,7 +9,7 @@
 #include "screens/common/LimitedText.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/MemberList.h"
-#include "screens/common/Photos.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/SearchEdit.h"
 #include "screens/common/Theme.h"
 #include "screens/members/MembersRules.h"
@@ -117,20 +117,11 @@ TFrmDenuncias::TFrmDenuncias(Screen* opener) : Screen(opener) {
     VScroll->setWidget(form);
     layout->addWidget(VScroll, 1);
 
-    ISTextButtonConfirma = new QPushButton(QStringLiteral("Confirmar"), content());
-    ISTextButtonConfirma->setObjectName(QStringLiteral("ISTextButtonConfirma"));
-    ISTextButtonConfirma->setMinimumHeight(44);
-    ISTextButtonConfirma->setCursor(Qt::PointingHandCursor);
-    ISTextButtonConfirma->setFont(Theme::font(12, true));
-    ISTextButtonConfirma->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#F27A1A;color:white;border:1px solid #D9620A;border-radius:22px;}"
-        "QPushButton:pressed{background:#D9620A;}"));
+    ISTextButtonConfirma = Theme::confirmButton(QStringLiteral("ISTextButtonConfirma"),
+                                                QStringLiteral("Confirmar"), content());
     layout->addWidget(ISTextButtonConfirma);
 
-    ImgPadrao = new QLabel(content());
-    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
-    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    ImgPadrao->hide();
+    ImgPadrao = PhotoList::defaultPictureLabel(content());
 
     connect(EdtPesquisa, &SearchEdit::searchRequested, this, [this] { BtnPesquisaClick(); });
     connect(Lista, &BoundList::rowClicked, this,

@@ -8,7 +8,7 @@
 #include "screens/common/BoundList.h"
 #include "screens/common/DateTexts.h"
 #include "screens/common/ListRow.h"
-#include "screens/common/Photos.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/RoundPhotoCache.h"
 #include "screens/common/Theme.h"
 #include "session/ServerClock.h"
@@ -81,10 +81,7 @@ TFrmMarcarDesafioTenis::TFrmMarcarDesafioTenis(Screen* opener) : Screen(opener) 
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->bind(&DM->QueryAgendaHorarioDesafio);
     layout->addWidget(Lista, 1);
-    ImgPadrao = new QLabel(content());
-    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
-    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    ImgPadrao->hide();
+    ImgPadrao = PhotoList::defaultPictureLabel(content());
     Circle1 = new QLabel(content());
     Circle1->setObjectName(QStringLiteral("Circle1"));
     Circle1->hide();

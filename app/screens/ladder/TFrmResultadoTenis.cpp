@@ -109,14 +109,8 @@ TFrmResultadoTenis::TFrmResultadoTenis(Screen* opener) : Screen(opener) {
         {QStringLiteral("cb1SetTen2"), QStringLiteral("cb2SetTen2"), QStringLiteral("cb3SetTen2")},
         {&cb1SetTen2, &cb2SetTen2, &cb3SetTen2});
     layout->addStretch(1);
-    ISTextButtonConfirma = new QPushButton(QStringLiteral("CONFIRMA"), content());
-    ISTextButtonConfirma->setObjectName(QStringLiteral("ISTextButtonConfirma"));
-    ISTextButtonConfirma->setMinimumHeight(44);
-    ISTextButtonConfirma->setCursor(Qt::PointingHandCursor);
-    ISTextButtonConfirma->setFont(Theme::font(12, true));
-    ISTextButtonConfirma->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#F27A1A;color:white;border:1px solid #D9620A;border-radius:22px;}"
-        "QPushButton:pressed{background:#D9620A;}"));
+    ISTextButtonConfirma = Theme::confirmButton(QStringLiteral("ISTextButtonConfirma"),
+                                                QStringLiteral("CONFIRMA"), content());
     layout->addWidget(ISTextButtonConfirma);
 
     connect(CheckBoxWxO1, &QCheckBox::toggled, this, &TFrmResultadoTenis::CheckBoxWxO1Change);

@@ -8,7 +8,7 @@
 #include "screens/common/BoundList.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/MemberList.h"
-#include "screens/common/Photos.h"
+#include "screens/common/PhotoList.h"
 #include "screens/common/SearchEdit.h"
 #include "session/SessionState.h"
 
@@ -37,10 +37,7 @@ TFrmUsuarios::TFrmUsuarios(Screen* opener) : Screen(opener) {
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->bind(&DM->QueryUsuarios);
     layout->addWidget(Lista, 1);
-    ImgPadrao = new QLabel(content());
-    ImgPadrao->setObjectName(QStringLiteral("ImgPadrao"));
-    ImgPadrao->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
-    ImgPadrao->hide();
+    ImgPadrao = PhotoList::defaultPictureLabel(content());
 
     connect(EdtPesquisa, &SearchEdit::searchRequested, this, [this] { BtnPesquisaClick(); });
     connect(Lista, &BoundList::rowClicked, this,
