@@ -57,34 +57,61 @@ find /tmp -maxdepth 1 -mmin +360 \( -name 'vorelia-test.*' -o -name 'ombrix-case
 WORK=$(mktemp -d /tmp/vorelia-test.XXXXXX)
 . "$ROOT/db/private-server.sh"
 WINE_PID=
+ASAN_PID=
+FUZZ_BUILD_PID=
+ASAN_DB_PID=
 cleanup() {
-    [ -z "$WINE_PID" ] || kill "$WINE_PID" 2>/dev/null || true
+    local pid
+    for pid in "$WINE_PID" "$ASAN_PID" "$FUZZ_BUILD_PID"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
     private_db_stop
+    PRIVATE_DB_PID=$ASAN_DB_PID private_db_stop
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-step "private MariaDB"
+step "private MariaDB (one for the native tests, one for the sanitizer tests)"
+# The app's tests share their server's databases (each flow recreates the central one), so the
+# sanitizer run has a server of its own and runs beside the native one instead of after it.
+private_db_start "$WORK/db-asan"
+ASAN_DB_PID=$PRIVATE_DB_PID
+ASAN_DB_ENV=(VORELIA_DB_HOST="$VORELIA_DB_HOST" VORELIA_DB_PORT="$VORELIA_DB_PORT"
+    VORELIA_DB_SOCKET="$VORELIA_DB_SOCKET" VORELIA_DB_CA="$VORELIA_DB_CA"
+    VORELIA_ADMIN_USER="$VORELIA_ADMIN_USER" VORELIA_ADMIN_PASSWORD="$VORELIA_ADMIN_PASSWORD")
+echo "sanitizer tests' server listening on 127.0.0.1:$VORELIA_DB_PORT"
 private_db_start "$WORK/db"
-echo "listening on 127.0.0.1:$VORELIA_DB_PORT"
+echo "native tests' server listening on 127.0.0.1:$VORELIA_DB_PORT"
 
-# The uninstaller's cases under Wine need no database and take longest: they run beside the
-# rest. The app's tests share the server's databases, so the native and the sanitizer runs of
-# them go one after the other.
-step "uninstaller tests under Wine (beside the next two steps)"
-WINE_START=$SECONDS
+# Three runs side by side, as much of them waits on servers, Wine and timers: the uninstaller's
+# cases under Wine (they need no database and take longest) and the app's native and sanitizer
+# tests, which share the jobs so that no more tests run at once than with one run.
+APP_JOBS=$(((JOBS + 1) / 2))
+step "uninstaller tests under Wine, sanitizer tests (beside the next step)"
+BACKGROUND_START=$SECONDS
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 900 --label-regex '^wine$' \
     >"$WORK/wine.log" 2>&1 &
 WINE_PID=$!
+env "${ASAN_DB_ENV[@]}" ctest --test-dir build-asan --output-on-failure -j "$APP_JOBS" \
+    --timeout 900 --label-regex '^(unit|db|gui)$' >"$WORK/asan.log" 2>&1 &
+ASAN_PID=$!
+# The fuzzers' build (clang) takes the time the tests leave idle.
+nice -n 19 bash -c 'cmake --preset fuzz >/dev/null &&
+    cmake --build --preset fuzz -j "$JOBS" --target fuzz_textfile fuzz_definition fuzz_translation' \
+    >"$WORK/fuzz-build.log" 2>&1 &
+FUZZ_BUILD_PID=$!
 echo "started, output in the end"
 
 step "tests"
-ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 900 --label-exclude '^wine$' ||
+ctest --test-dir build --output-on-failure -j "$APP_JOBS" --timeout 900 --label-exclude '^wine$' ||
     failed
 
-step "unit, database and GUI tests under the sanitizers"
-ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900 \
-    --label-regex '^(unit|db|gui)$' || failed
+step "unit, database and GUI tests under the sanitizers (the end of them)"
+asan_status=0
+wait "$ASAN_PID" || asan_status=$?
+ASAN_PID=
+cat "$WORK/asan.log"
+[ "$asan_status" -eq 0 ] || failed
 
 step "uninstaller tests under Wine (the end of them)"
 wine_status=0
@@ -92,9 +119,12 @@ wait "$WINE_PID" || wine_status=$?
 WINE_PID=
 cat "$WORK/wine.log"
 [ "$wine_status" -eq 0 ] || failed
-printf 'ran %ds\n' $((SECONDS - WINE_START))
+printf 'the three runs took %ds\n' $((SECONDS - BACKGROUND_START))
 
 step "fuzzing the uninstaller's readers (${FUZZ_SECONDS}s each)"
+# A failed build in the background shows again (with its errors) when run-fuzzers.sh builds.
+wait "$FUZZ_BUILD_PID" || true
+FUZZ_BUILD_PID=
 "$ROOT/uninstaller/tests/fuzz/run-fuzzers.sh" "$FUZZ_SECONDS" || failed
 
 step ""

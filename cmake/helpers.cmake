@@ -69,6 +69,15 @@ function(vorelia_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBRARIES})
     vorelia_warnings(${name})
+    vorelia_precompiled(${name})
+    # A test whose sources are .cpp files alone includes its own moc output, so the automoc file
+    # of the target is empty: loading the precompiled header would be all of its compile time.
+    set(headers ${T_SOURCES})
+    list(FILTER headers INCLUDE REGEX "\\.h$")
+    if(NOT headers)
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     set(environment ${T_ENVIRONMENT})
     if("gui" IN_LIST T_LABELS)
         list(APPEND environment QT_QPA_PLATFORM=offscreen)
