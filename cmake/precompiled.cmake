@@ -37,9 +37,9 @@ function(vorelia_widgets_pch_holder)
     vorelia_warnings(vorelia_pch_widgets)
 endfunction()
 
-# vorelia_precompiled(TARGET): TARGET reuses the precompiled header of the highest layer among
-# the libraries it links directly (call it after target_link_libraries). A target that links none
-# of the app's libraries is left alone.
+# vorelia_precompiled(TARGET): TARGET reuses the precompiled header of its own layer, or else of
+# the highest layer among the libraries it links directly (call it after target_link_libraries).
+# A target that links none of the app's libraries is left alone.
 set(VORELIA_WIDGETS_LAYER vorelia_screens)
 set(VORELIA_DATA_LAYER vorelia_data vorelia_rules vorelia_testsupport booking_testdb
     vorelia_largeclub)
@@ -52,7 +52,7 @@ function(vorelia_precompiled target)
         return()
     endif()
     foreach(library IN LISTS VORELIA_WIDGETS_LAYER)
-        if(library IN_LIST libraries)
+        if(target STREQUAL library OR library IN_LIST libraries)
             target_precompile_headers(${target} REUSE_FROM vorelia_pch_widgets)
             return()
         endif()
