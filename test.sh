@@ -96,9 +96,8 @@ env "${ASAN_DB_ENV[@]}" ctest --test-dir build-asan --output-on-failure -j "$APP
     --timeout 900 --label-regex '^(unit|db|gui)$' >"$WORK/asan.log" 2>&1 &
 ASAN_PID=$!
 # The fuzzers' build (clang) takes the time the tests leave idle.
-nice -n 19 bash -c 'cmake --preset fuzz >/dev/null &&
-    cmake --build --preset fuzz -j "$JOBS" --target fuzz_textfile fuzz_definition fuzz_translation' \
-    >"$WORK/fuzz-build.log" 2>&1 &
+nice -n 19 bash -c 'cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$JOBS" \
+    --target fuzz_textfile fuzz_definition fuzz_translation' >"$WORK/fuzz-build.log" 2>&1 &
 FUZZ_BUILD_PID=$!
 echo "started, output in the end"
 
