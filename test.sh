@@ -83,15 +83,17 @@ echo "sanitizer tests' server listening on 127.0.0.1:$VORELIA_DB_PORT"
 private_db_start "$WORK/db"
 echo "native tests' server listening on 127.0.0.1:$VORELIA_DB_PORT"
 
-# Three runs side by side, each with every job: the uninstaller's cases under Wine (they need no
-# database) and the app's native and sanitizer tests. The tests mostly wait on servers, Wine and
-# timers: with the three runs at one job each, two cores were busy a third of the time.
+# Three runs side by side, as much of them waits on servers, Wine and timers: the uninstaller's
+# cases under Wine (they need no database) and the app's native and sanitizer tests, which share
+# the jobs, so that no more of the app's tests run at once than in one run of them: with each run
+# at every job, tests that wait a few seconds for a page to load time out on two cores.
+APP_JOBS=$(((JOBS + 1) / 2))
 step "uninstaller tests under Wine, sanitizer tests (beside the next step)"
 BACKGROUND_START=$SECONDS
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 900 --label-regex '^wine$' \
     >"$WORK/wine.log" 2>&1 &
 WINE_PID=$!
-env "${ASAN_DB_ENV[@]}" ctest --test-dir build-asan --output-on-failure -j "$JOBS" \
+env "${ASAN_DB_ENV[@]}" ctest --test-dir build-asan --output-on-failure -j "$APP_JOBS" \
     --timeout 900 --label-regex '^(unit|db|gui)$' >"$WORK/asan.log" 2>&1 &
 ASAN_PID=$!
 # The fuzzers' build (clang) takes the time the tests leave idle.
@@ -101,7 +103,7 @@ FUZZ_BUILD_PID=$!
 echo "started, output in the end"
 
 step "tests"
-ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 900 --label-exclude '^wine$' ||
+ctest --test-dir build --output-on-failure -j "$APP_JOBS" --timeout 900 --label-exclude '^wine$' ||
     failed
 
 step "unit, database and GUI tests under the sanitizers (the end of them)"
