@@ -3,6 +3,9 @@
 // through the app's own login, and after the club moves, renumbers, removes and adds courts, the
 // ranking of every sport is the plain count's on every day of half a year (so the window starts
 // on the first and last day of months, on the 1st of January and on the 29th of February).
+// A club whose database was made before the counts were kept gets them from db/upgrade-counts.sh
+// through the administrator's client, the same stored programs as db/club.sql makes and the
+// same ranking.
 #include "AdminLogin.h"
 #include "PlainConnection.h"
 #include "TestDatabase.h"
@@ -10,6 +13,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +22,9 @@
 #include <QTest>
 
 namespace {
+
+const QDate firstDay(2023, 12, 1); // the window starts on 2023-10-03
+const QDate lastDay(2024, 5, 31);  // ... and on 2024-04-02
 
 // Category "1" members 3001 .. 3012; 3013 is of another category and never ranked.
 constexpr int FirstMember = 3001;
@@ -45,12 +53,18 @@ private slots:
     void cleanupTestCase();
     void keptCountsEqualCountingTheBookings();
     void theAppLoginCannotWriteTheCounts();
+    void anOlderClubIsCountedByTheUpgrade();
 
 private:
     Totals totals(const QString& statement, int sport, QString& error);
     // Every sport on every day from `first` to `last`; the first difference fails the test.
     void compareEveryDay(const char* phase, const QDate& first, const QDate& last);
     QSqlQuery app(const QString& sql);
+    // The definitions of the club database's stored programs and triggers, and its indexes.
+    QStringList storedPrograms();
+    // db/upgrade-counts.sh into the club database through the mariadb client, as its
+    // administrator runs it.
+    void upgrade();
 
     std::unique_ptr<TestDatabase> db_;
     QSqlDatabase app_;
@@ -179,8 +193,6 @@ void tst_RankingCounts::keptCountsEqualCountingTheBookings() {
                                "BN_CODASS1,BN_CODASS2,BN_CODASS3,BN_CODASS4) VALUES ") +
                 rows.join(u','))
                 .isActive());
-    const QDate firstDay(2023, 12, 1); // the window starts on 2023-10-03
-    const QDate lastDay(2024, 5, 31);  // ... and on 2024-04-02
     compareEveryDay("booked", firstDay, lastDay);
     if (QTest::currentTestFailed()) {
         return;
@@ -251,6 +263,91 @@ void tst_RankingCounts::theAppLoginCannotWriteTheCounts() {
         QVERIFY2(q.lastError().text().contains(QStringLiteral("denied")),
                  qPrintable(q.lastError().text()));
     }
+}
+
+QStringList tst_RankingCounts::storedPrograms() {
+    QStringList result;
+    for (const char* part :
+         {"CONCAT(ROUTINE_NAME, ' ', SECURITY_TYPE, ' ', DEFINER, ' ', ROUTINE_DEFINITION)"
+          " ORDER BY ROUTINE_NAME SEPARATOR '\\n') FROM information_schema.ROUTINES"
+          " WHERE ROUTINE_SCHEMA",
+          "CONCAT(TRIGGER_NAME, ' ', ACTION_TIMING, ' ', EVENT_MANIPULATION, ' ',"
+          " EVENT_OBJECT_TABLE, ' ', DEFINER, ' ', ACTION_STATEMENT)"
+          " ORDER BY TRIGGER_NAME SEPARATOR '\\n') FROM information_schema.TRIGGERS"
+          " WHERE TRIGGER_SCHEMA",
+          "CONCAT(TABLE_NAME, ' ', INDEX_NAME, ' ', SEQ_IN_INDEX, ' ', COLUMN_NAME)"
+          " ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX SEPARATOR '\\n')"
+          " FROM information_schema.STATISTICS WHERE TABLE_SCHEMA",
+          "CONCAT(TABLE_NAME, ' ', ORDINAL_POSITION, ' ', COLUMN_NAME, ' ', COLUMN_TYPE)"
+          " ORDER BY TABLE_NAME, ORDINAL_POSITION SEPARATOR '\\n')"
+          " FROM information_schema.COLUMNS WHERE TABLE_NAME = 'tb_marcacoes_periodo'"
+          " AND TABLE_SCHEMA"}) {
+        const QVariant text = db_->scalar(QStringLiteral("SELECT GROUP_CONCAT(") +
+                                          QLatin1String(part) + QStringLiteral(" = DATABASE()"));
+        result << (text.isNull() ? db_->lastError() : text.toString()).split(u'\n');
+    }
+    return result;
+}
+
+void tst_RankingCounts::upgrade() {
+    const AdminLogin admin = AdminLogin::fromEnvironment();
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), admin.password); // kept off the command line
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(QStringLiteral("bash"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("set -o pipefail; \"$0\" | mariadb --no-defaults "
+                                 "--default-character-set=utf8mb4 -h \"$1\" -P \"$2\" -u \"$3\" "
+                                 "\"$4\""),
+                  QStringLiteral(VORELIA_SOURCE_DIR "/db/upgrade-counts.sh"), admin.host,
+                  QString::number(admin.port), admin.user, db_->clubDatabase()});
+    QVERIFY(client.waitForFinished(120000));
+    QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0,
+             client.readAll().constData());
+}
+
+void tst_RankingCounts::anOlderClubIsCountedByTheUpgrade() {
+    // The bookings of the tests above stay; the club loses what counts them, as a database made
+    // before the counts existed would be.
+    const QStringList asClubSqlMakesThem = storedPrograms();
+    QVERIFY2(asClubSqlMakesThem.join(u'\n').contains(QStringLiteral("tg_quadras_conta_alteracao")),
+             qPrintable(asClubSqlMakesThem.join(u'\n')));
+    QStringList older;
+    for (const char* trigger : {"tg_reservas_conta_inclusao", "tg_reservas_conta_exclusao",
+                                "tg_reservas_conta_alteracao", "tg_quadras_conta_inclusao",
+                                "tg_quadras_conta_exclusao", "tg_quadras_conta_alteracao"}) {
+        older << QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger));
+    }
+    for (const char* procedure : {"pr_conta_associado", "pr_conta_reserva", "pr_conta_quadra"}) {
+        older << QStringLiteral("DROP PROCEDURE %1").arg(QLatin1String(procedure));
+    }
+    older << QStringLiteral("DROP TABLE tb_marcacoes_periodo")
+          << QStringLiteral("DROP INDEX ix_reservas_quadra_data ON tb_reservas");
+    QVERIFY2(db_->run(older), qPrintable(db_->lastError()));
+
+    upgrade();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(storedPrograms(), asClubSqlMakesThem);
+    compareEveryDay("upgraded", firstDay, lastDay);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    // Run again (a second club's administrator, a retry), it counts anew rather than twice; and
+    // the triggers it made keep the counts from then on.
+    upgrade();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(app(QStringLiteral("DELETE FROM tb_reservas WHERE BN_CODRES % 29 = 0")).isActive());
+    QVERIFY(app(QStringLiteral("UPDATE tb_reservas SET BN_CODASS2 = 3005"
+                               " WHERE BN_CODRES % 31 = 0"))
+                .isActive());
+    compareEveryDay("upgraded twice, then booked", firstDay, lastDay);
 }
 
 QTEST_MAIN(tst_RankingCounts)
