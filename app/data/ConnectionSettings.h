@@ -21,8 +21,14 @@ struct ConnectionSettings {
     // Above the lock wait: the client waits for the server's answer to a lock it queues for.
     int readTimeoutSeconds = 4;
     int writeTimeoutSeconds = 4;
-    // How long a booking waits behind the others for the schedule lock before it is refused.
-    int lockWaitSeconds = 2;
+    // A booking queues for the schedule lock in rounds: the server gives up one lock statement
+    // after the lock wait (below the read timeout, so a hung server is still told within it),
+    // and the booking queues again, up to the rounds, before it is refused. At 21:00, when the
+    // next day opens, a busy club's members tap within the same seconds; each booking holds the
+    // lock for three round trips (about 105 ms at 40 ms round trip, 50 ms at 20 ms), so the
+    // last of 64 waits about 7 s at 40 ms: three rounds of 3 s cover that queue.
+    int lockWaitSeconds = 3;
+    int lockWaitRounds = 3;
     // How long the server keeps a session that went silent inside a transaction (and the
     // schedule lock it holds) before it closes it.
     int idleTransactionSeconds = 5;

@@ -71,6 +71,9 @@ public:
     QByteArray blob(const QString& column) const;
     QVariant value(const QString& column) const;
 
+    // The connection the statement runs on.
+    Connection& connection() const { return connection_; }
+
     // Names of the ":PARAMS" of the statement, each once, in order of first occurrence.
     QStringList parameterNames() const;
 

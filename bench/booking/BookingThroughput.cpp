@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
     const int total = members * bookings;
 
     std::printf("booking throughput, %d members x %d bookings each, one connection each, "
-                "%d ms round trip added; lock wait %d s\n",
-                members, bookings, rttMs, settings.lockWaitSeconds);
+                "%d ms round trip added; lock wait %d s, %d rounds\n",
+                members, bookings, rttMs, settings.lockWaitSeconds, settings.lockWaitRounds);
     double bareBest = 0;
     double dayBest = 0;
     double eveningBest = 0;

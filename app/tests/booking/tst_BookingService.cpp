@@ -41,6 +41,8 @@ private slots:
     void leavingKeepsAPlayerAddedMeanwhile();
     void theLastPlayerLeavingKeepsTheRowAndTheNextAdditionReusesIt();
     void aHeldScheduleLockIsReportedWithinSeconds();
+    void aBookingQueuesForTheLockInRounds_data();
+    void aBookingQueuesForTheLockInRounds();
     void withoutTheLockRowNothingIsWritten();
     void aSilentPhoneLosesTheLockAfterTheIdleLimit();
     void refusalsReleaseTheLock();
@@ -194,7 +196,9 @@ void tst_BookingService::aHeldScheduleLockIsReportedWithinSeconds() {
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(service.bookTennis(tennis(1, 2, WednesdayMorning)), BookingOutcome::LockFailed);
-    QVERIFY2(timer.elapsed() < 10'000, "the lock wait is a few seconds, not the server default");
+    const ConnectionSettings& policy = dm_->ConexaoServidor.settings();
+    QVERIFY2(timer.elapsed() < (policy.lockWaitSeconds * policy.lockWaitRounds + 3) * 1000,
+             "the lock wait is a few seconds, not the server default");
     QCOMPARE(service.addGroupPlayer(group(groupRow, 3, WednesdayMorning)).outcome,
              BookingOutcome::LockFailed);
     QCOMPARE(service.cancelTennis(groupRow), BookingOutcome::LockFailed);
@@ -205,6 +209,54 @@ void tst_BookingService::aHeldScheduleLockIsReportedWithinSeconds() {
 
     holder.ConexaoServidor.rollback();
     QCOMPARE(service.bookTennis(tennis(1, 2, WednesdayMorning)), BookingOutcome::Booked);
+}
+
+void tst_BookingService::aBookingQueuesForTheLockInRounds_data() {
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("three rounds outlast the holder")
+        << 3 << static_cast<int>(BookingOutcome::Booked);
+    QTest::newRow("one round does not") << 1 << static_cast<int>(BookingOutcome::LockFailed);
+}
+
+void tst_BookingService::aBookingQueuesForTheLockInRounds() {
+    // Another device holds the lock for twice one round's wait: a booking that queues again
+    // after its first round gets the lock, and books, in the same transaction.
+    QFETCH(int, rounds);
+    QFETCH(int, outcome);
+    ConnectionSettings held = db_->settings();
+    held.idleTransactionSeconds = 60;
+    TDM holder(held);
+    QVERIFY(holder.ConexaoServidor.startTransaction());
+    QVERIFY(holder.QueryBloqueio.open());
+    ConnectionSettings queued = db_->settings();
+    queued.lockWaitSeconds = 1;
+    queued.lockWaitRounds = rounds;
+    std::atomic<int> result{-1};
+    std::thread member([&] {
+        TDM dm(queued);
+        BookingService service(dm);
+        result = static_cast<int>(service.bookTennis(tennis(1, 2, WednesdayMorning)));
+    });
+    // The booking's lock statement, seen from the holder's session (the same login sees it
+    // without further rights).
+    QElapsedTimer waited;
+    waited.start();
+    QSqlQuery seen(holder.ConexaoServidor.database());
+    while (waited.elapsed() < 20'000 &&
+           !(seen.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                      "WHERE ID <> CONNECTION_ID() AND DB = DATABASE() "
+                                      "AND INFO LIKE '%FOR UPDATE%'")) &&
+             seen.next() && seen.value(0).toInt() > 0)) {
+        QTest::qWait(5);
+    }
+    QVERIFY2(waited.elapsed() < 20'000, "the booking never queued for the lock");
+    QTest::qWait(2000);
+    holder.ConexaoServidor.rollback();
+    member.join();
+    QCOMPARE(result.load(), outcome);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tb_reservas")),
+             outcome == static_cast<int>(BookingOutcome::Booked) ? 1 : 0);
 }
 
 void tst_BookingService::withoutTheLockRowNothingIsWritten() {

@@ -3,6 +3,8 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 
+#include <algorithm>
+
 namespace {
 
 // The lock wait ran out, a deadlock, or no server any more.
@@ -33,8 +35,21 @@ bool BookingTransaction::commit() {
 }
 
 BookingTransaction::Check BookingTransaction::openCheck(Query& check) {
-    if (!check.open()) {
-        return isLockError(check.lastError().nativeCode) ? Check::LockFailed : Check::Failed;
+    // When the lock wait ran out the booking queues again, as long as its rounds last, while
+    // the member sees the wait indicator. Each round is a transaction of its own: whatever the
+    // server kept of the round that gave up, nothing of it (no snapshot) reaches the next.
+    Connection& connection = check.connection();
+    const int rounds = std::max(1, connection.settings().lockWaitRounds);
+    for (int round = 1; !check.open(); ++round) {
+        const int code = check.lastError().nativeCode;
+        if (code == 1205 && round < rounds && connection.inTransaction()) {
+            connection.rollback();
+            if (connection.startTransaction()) {
+                continue;
+            }
+            return Check::LockFailed;
+        }
+        return isLockError(code) ? Check::LockFailed : Check::Failed;
     }
     if (!check.hasRows()) {
         return Check::LockFailed;
