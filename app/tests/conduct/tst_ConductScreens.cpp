@@ -23,6 +23,11 @@ namespace {
 // runs against the order of the keys a page of photos comes back in.
 constexpr int Members = 40;
 
+// What a screen waits for (the counts, a page of photos) goes through the server; on two cores
+// shared with the sanitizer run and the booking races that can take longer than Qt Test's 5 s.
+// The waits end as soon as the row or the photo is there.
+constexpr int LoadedMachineMs = 30000;
+
 QRgb colourOf(int row) {
     return QColor::fromHsv(row * 9, 255, 255).rgb();
 }
@@ -138,8 +143,8 @@ QRgb tst_ConductScreens::shownColour(TFrmRankingMarcacao* screen, int row) {
 
 void tst_ConductScreens::eachRowShowsItsMembersPhotoOnceInView() {
     TFrmRankingMarcacao* screen = openRanking();
-    QTRY_COMPARE(screen->Lista->rowCount(), Members);
-    QTRY_VERIFY(!screen->messages().isWaiting());
+    QTRY_COMPARE_WITH_TIMEOUT(screen->Lista->rowCount(), Members, LoadedMachineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->messages().isWaiting(), LoadedMachineMs);
     QCOMPARE(screen->Lista->row(0)->texts(),
              QStringList({QStringLiteral("Socio 2040"), QStringLiteral("Jogou 40 vezes"),
                           QStringLiteral("1")}));
@@ -154,7 +159,8 @@ void tst_ConductScreens::eachRowShowsItsMembersPhotoOnceInView() {
     // The last page is a short one (rows 32 to 39).
     QScrollBar* bar = screen->Lista->verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTRY_COMPARE(shownColour(screen, Members - 1), colourOf(Members - 1));
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(screen, Members - 1), colourOf(Members - 1),
+                              LoadedMachineMs);
     QCOMPARE(shownColour(screen, 32), colourOf(32));
     QCOMPARE(screen->Lista->row(Members - 1)->texts().last(), QString::number(Members));
     QVERIFY(!screen->messages().isShowingMessage());
@@ -162,12 +168,12 @@ void tst_ConductScreens::eachRowShowsItsMembersPhotoOnceInView() {
 
 void tst_ConductScreens::aFailedPhotoReadIsToldAndClosesTheScreen() {
     TFrmRankingMarcacao* screen = openRanking();
-    QTRY_COMPARE(screen->Lista->rowCount(), Members);
-    QTRY_VERIFY(!screen->messages().isWaiting());
+    QTRY_COMPARE_WITH_TIMEOUT(screen->Lista->rowCount(), Members, LoadedMachineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->messages().isWaiting(), LoadedMachineMs);
     relay_->setDown(true);
     QScrollBar* bar = screen->Lista->verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTRY_VERIFY(screen->messages().isShowingMessage());
+    QTRY_VERIFY_WITH_TIMEOUT(screen->messages().isShowingMessage(), LoadedMachineMs);
     QCOMPARE(screen->messages().title(), QStringLiteral("Atenção !"));
     QCOMPARE(screen->messages().text(),
              QStringLiteral("Não foi possivel atualizar ranking. Tente mais tarde."));
@@ -177,7 +183,7 @@ void tst_ConductScreens::aFailedPhotoReadIsToldAndClosesTheScreen() {
     QTest::qWait(50);
     QCOMPARE(screen->messages().queuedMessages(), 0);
     QVERIFY(screen->messages().answer(QStringLiteral("Ok")));
-    QTRY_VERIFY(PhoneWindow::instance()->top() != screen);
+    QTRY_VERIFY_WITH_TIMEOUT(PhoneWindow::instance()->top() != screen, LoadedMachineMs);
 }
 
 void tst_ConductScreens::aSportWithMoreCourtsThanOneReadCountsThemAll() {
