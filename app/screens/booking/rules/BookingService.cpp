@@ -28,6 +28,18 @@ void bindWeek(Query& q, const std::optional<QDate>& window) {
 
 BookingService::BookingService(TDM& dm, RecheckUnderLock recheck) : dm_(dm), recheck_(recheck) {}
 
+BookingService::Refusal BookingService::refusalOf(Check check, BookingOutcome unreadable) {
+    switch (check) {
+    case Check::LockFailed:
+        return BookingOutcome::LockFailed;
+    case Check::Failed:
+        return unreadable;
+    case Check::Ok:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool BookingService::lock() {
     Query& q = dm_.QueryBloqueio;
     q.close();
@@ -249,13 +261,9 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
     };
     const QString check = QueryCatalogue::confereReservaTenis();
     Facts facts;
-    switch (readFacts(check, bind, Reading::BeforeTheLock, facts)) {
-    case Check::LockFailed:
-        return BookingOutcome::LockFailed;
-    case Check::Failed:
-        return BookingOutcome::DayBookingsUnreadable;
-    case Check::Ok:
-        break;
+    if (const Refusal refusal = refusalOf(readFacts(check, bind, Reading::BeforeTheLock, facts),
+                                          BookingOutcome::DayBookingsUnreadable)) {
+        return *refusal;
     }
     if (const Refusal refusal = tennisRefusal(r, facts)) {
         return *refusal;
@@ -264,13 +272,9 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
     if (!transaction.start()) {
         return BookingOutcome::LockFailed;
     }
-    switch (readFacts(check, bind, Reading::AsTheLock, facts)) {
-    case Check::LockFailed:
-        return BookingOutcome::LockFailed;
-    case Check::Failed:
-        return BookingOutcome::DayBookingsUnreadable;
-    case Check::Ok:
-        break;
+    if (const Refusal refusal = refusalOf(readFacts(check, bind, Reading::AsTheLock, facts),
+                                          BookingOutcome::DayBookingsUnreadable)) {
+        return *refusal;
     }
     if (const Refusal refusal = tennisRefusal(r, facts)) {
         return *refusal;
@@ -311,13 +315,10 @@ GroupResult BookingService::addGroupPlayer(const GroupAddRequest& r) {
     // device since the screen was opened is kept, and a row created meanwhile is updated, never
     // doubled.
     const auto decide = [&](Reading reading, Facts& facts) -> Refusal {
-        switch (readFacts(QueryCatalogue::confereReservaGrupo(), bind, reading, facts)) {
-        case Check::LockFailed:
-            return BookingOutcome::LockFailed;
-        case Check::Failed:
-            return BookingOutcome::DayBookingsUnreadable;
-        case Check::Ok:
-            break;
+        if (const Refusal refusal =
+                refusalOf(readFacts(QueryCatalogue::confereReservaGrupo(), bind, reading, facts),
+                          BookingOutcome::DayBookingsUnreadable)) {
+            return *refusal;
         }
         result.players = facts.slot.players;
         result.codRes = facts.slot.codRes;
@@ -378,13 +379,10 @@ GroupResult BookingService::leaveGroup(const BookingSlot& slot, const QDate& dat
     // The players written back are the ones stored now minus the member, so that a player added
     // from another device since the screen loaded its list is not lost.
     const auto decide = [&](Reading reading, Facts& facts) -> Refusal {
-        switch (readFacts(QueryCatalogue::confereHorario(), bind, reading, facts)) {
-        case Check::LockFailed:
-            return BookingOutcome::LockFailed;
-        case Check::Failed:
-            return BookingOutcome::UpdateFailed;
-        case Check::Ok:
-            break;
+        if (const Refusal refusal =
+                refusalOf(readFacts(QueryCatalogue::confereHorario(), bind, reading, facts),
+                          BookingOutcome::UpdateFailed)) {
+            return *refusal;
         }
         result.players = facts.slot.players;
         result.codRes = facts.slot.codRes;

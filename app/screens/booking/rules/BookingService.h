@@ -135,6 +135,9 @@ private:
     [[nodiscard]] Check readFacts(const QString& statement,
                                   const std::function<void(Query&)>& bind, Reading reading,
                                   Facts& out);
+    // What a check that did not come back ends the operation with: the lock's failure, or
+    // `unreadable` for a read that failed; nothing when the facts were read.
+    [[nodiscard]] static Refusal refusalOf(Check check, BookingOutcome unreadable);
     // The lock alone (QueryBloqueio), with its row.
     [[nodiscard]] bool lock();
 
