@@ -1,12 +1,11 @@
 // Opening a court-day schedule on the large club (5,000 members, 500,000 bookings): the slot
 // query through the data module alone, the query with the schedule's list shown as the screen
-// shows it (its first screenful: hour and status texts, names, photos decoded and cut round),
-// and the query with the whole list made (the later rows come on the next turns of the event
-// loop). Beside
-// it the tennis ladder's two lists on the same club: the ranking (200 ranked members with their
-// photos and status lines) and the agenda of the 40 open challenges: the query alone, the query
-// with the list's first screenful shown, and with the whole list made, against the tennis
-// schedule's opening of the same run.
+// shows it (up to the window's first paint of the list: hour and status texts, names, photos
+// decoded and cut round), and the query with the whole list made (the later rows come on the
+// next turns of the event loop). Beside it the tennis ladder's two lists on the same club: the
+// ranking (200 ranked members with their photos and status lines) and the agenda of the 40 open
+// challenges: the query alone, the query with the list's first paint done, and with the whole
+// list made, against the tennis schedule's opening of the same run.
 //
 //   bench-schedule-opening [--iterations N]
 //
@@ -34,9 +33,26 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
+
+// The host screen, telling when a paint of its window has been done.
+class TimedScreen : public Screen {
+public:
+    TimedScreen() : Screen(nullptr) {}
+    std::function<void()> painted;
+
+protected:
+    bool event(QEvent* e) override {
+        const bool r = Screen::event(e);
+        if (e->type() == QEvent::UpdateRequest && painted) {
+            painted();
+        }
+        return r;
+    }
+};
 
 const QString benchDatabase = QStringLiteral("vt_bench_sched");
 
@@ -102,17 +118,19 @@ bool prepareLadder(TestDatabase& db) {
 
 struct ListFigures {
     double queryUs = 0;
-    double shownUs = 0; // the query and the list's first screenful drawn
+    double shownUs = 0; // the query and the list's first paint done
     double wholeUs = 0; // the query and every row of the list made
     int rows = 0;
+    int rowsShown = 0; // rows the list held at its first paint
 };
 
-// A ladder list's opening: the query alone, the query with the first screenful of the list
-// drawn (what the member sees when it opens), and the query with the whole list made (its later
-// rows come on the next turns of the event loop).
+// A list's opening: the query alone, the query with the list's first paint done (what the
+// member sees when it opens: the window paints on a turn of the event loop, so whatever rows
+// were made before that turn are paid for before the member sees anything), and the query with
+// the whole list made (its later rows come on the next turns of the event loop).
 template <class Open, class Fill>
-ListFigures measureList(ListFiller& filler, BoundList* list, Open open, Fill fill,
-                        int iterations) {
+ListFigures measureList(TimedScreen& host, ListFiller& filler, BoundList* list, Open open,
+                        Fill fill, int iterations) {
     const auto finish = [&filler] {
         while (filler.pending()) {
             QApplication::processEvents();
@@ -126,24 +144,38 @@ ListFigures measureList(ListFiller& filler, BoundList* list, Open open, Fill fil
     std::vector<double> shown;
     std::vector<double> whole;
     int rows = 0;
+    int rowsShown = 0;
     QElapsedTimer t;
+    double paintedAt = -1;
+    host.painted = [&] {
+        if (paintedAt < 0) {
+            paintedAt = static_cast<double>(t.nsecsElapsed()) / 1000.0;
+            rowsShown = list->rowCount();
+        }
+    };
     for (int i = 0; i < iterations; ++i) {
         t.start();
         open();
         query.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
-        // A screen opens on an empty list: the rows of the previous run go before the clock.
+        // A screen opens on an empty list, painted long before the rows come: the rows of the
+        // previous run go before the clock.
         list->clear();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        paintedAt = -1;
         t.start();
         Query& q = open();
         fill(q);
-        // Layout and painting of the first screenful; the later batches wait for their timers.
-        QCoreApplication::sendPostedEvents();
-        shown.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        while (paintedAt < 0) {
+            QApplication::processEvents();
+        }
+        shown.push_back(paintedAt);
         finish();
         whole.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
         rows = q.rowCount();
     }
-    return {median(query), median(shown), median(whole), rows};
+    host.painted = nullptr;
+    return {median(query), median(shown), median(whole), rows, rowsShown};
 }
 
 } // namespace
@@ -186,7 +218,7 @@ int main(int argc, char** argv) {
     }
     TDM dm(db.appSettings());
     // The lists as their screens hold them: below the top bar of a phone-sized screen.
-    Screen host(nullptr);
+    TimedScreen host;
     auto* list = new BoundList(&host, 180);
     host.resize(360, 543);
     list->setGeometry(0, 57, 360, 486);
@@ -202,7 +234,7 @@ int main(int argc, char** argv) {
                                                std::tuple{14, BookingVariant::Group, "group"}}) {
         list->setRowHeight(variant == BookingVariant::Tennis ? 180 : 250);
         const ListFigures f = measureList(
-            filler, list,
+            host, filler, list,
             [&dm, court, &day]() -> Query& {
                 Query& q = dm.QueryAgendaHorario;
                 q.close();
@@ -219,17 +251,18 @@ int main(int argc, char** argv) {
             tennisOpening = f.shownUs;
         }
         std::printf("  %-6s court %d, %s: %d slots; query %.0f us; query + list with photos "
-                    "shown %.0f us (%.2f x the query alone, goal <= 2); query + whole list "
-                    "%.0f us (%.2f x)\n",
+                    "shown %.0f us (%.2f x the query alone, goal <= 2; %d rows at the first "
+                    "paint); query + whole list %.0f us (%.2f x)\n",
                     name, court, qPrintable(day.toString(Qt::ISODate)), f.rows, f.queryUs,
-                    f.shownUs, f.shownUs / f.queryUs, f.wholeUs, f.wholeUs / f.queryUs);
+                    f.shownUs, f.shownUs / f.queryUs, f.rowsShown, f.wholeUs,
+                    f.wholeUs / f.queryUs);
     }
 
     // The ladder's lists, as their screens open them.
     auto* ladderList = list;
     ladderList->setRowHeight(90);
     const ListFigures ranking = measureList(
-        filler, ladderList,
+        host, filler, ladderList,
         [&dm]() -> Query& {
             Query& q = dm.QueryRanking;
             q.close();
@@ -246,7 +279,7 @@ int main(int argc, char** argv) {
         iterations);
     ladderList->setRowHeight(180);
     const ListFigures agenda = measureList(
-        filler, ladderList,
+        host, filler, ladderList,
         [&dm, &day]() -> Query& {
             Query& q = dm.QueryAgendaDesafios;
             q.close();
@@ -263,9 +296,10 @@ int main(int argc, char** argv) {
         iterations);
     for (const auto& [name, f] : {std::pair{"ranking", ranking}, std::pair{"agenda", agenda}}) {
         std::printf("  %-7s %d rows; query %.0f us; query + first screenful shown %.0f us (%.2f x "
-                    "the tennis schedule's opening); query + whole list %.0f us (%.2f x)\n",
-                    name, f.rows, f.queryUs, f.shownUs, f.shownUs / tennisOpening, f.wholeUs,
-                    f.wholeUs / tennisOpening);
+                    "the tennis schedule's opening; %d rows at the first paint); query + whole "
+                    "list %.0f us (%.2f x)\n",
+                    name, f.rows, f.queryUs, f.shownUs, f.shownUs / tennisOpening, f.rowsShown,
+                    f.wholeUs, f.wholeUs / tennisOpening);
     }
     return 0;
 }

@@ -56,13 +56,11 @@ void ListFiller::scheduleNext(int generation) {
         }
         return;
     }
-    screen_->startExecute(
-        [this, generation] {
-            if (generation != generation_) {
-                return;
-            }
-            addRows(next_ + LaterBatch);
-            scheduleNext(generation);
-        },
-        0);
+    screen_->startAfterPaint([this, generation] {
+        if (generation != generation_) {
+            return;
+        }
+        addRows(next_ + LaterBatch);
+        scheduleNext(generation);
+    });
 }

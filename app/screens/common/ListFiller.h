@@ -8,8 +8,10 @@ class Screen;
 
 // Fills a long list a batch at a time: the rows of the first screenful at once, so the list
 // shows as soon as they are drawn, and the others on the next turns of the event loop, so the
-// screen answers the member's touch while they are made. The batches run as delayed steps of
-// the screen (a closed screen gets none); starting again drops what an earlier start had left.
+// screen answers the member's touch while they are made. Each later batch waits for the paint
+// the rows before it asked for (Screen::startAfterPaint: a closed screen gets none), so the
+// first screenful is painted before any later row is made; starting again drops what an
+// earlier start had left.
 class ListFiller {
 public:
     using FillRow = std::function<void(ListRow* row, int index)>;

@@ -2,10 +2,29 @@
 
 #include "BoundList.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A step of the screen posted behind the window's paint.
+class AfterPaintStep : public QEvent {
+public:
+    explicit AfterPaintStep(std::function<void()> run) : QEvent(kind()), step(std::move(run)) {}
+
+    static QEvent::Type kind() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    std::function<void()> step;
+};
+
+} // namespace
 
 Screen::Screen(Screen* opener) : QWidget(nullptr), opener_(opener) {
     setAttribute(Qt::WA_StyledBackground, true);
@@ -73,6 +92,26 @@ void Screen::startExecute(std::function<void()> step, int delayMs) {
         }
         step();
     });
+}
+
+void Screen::startAfterPaint(std::function<void()> step) {
+    ++pendingSteps_;
+    // The window's paint is posted at low priority, and posted events of one priority are
+    // delivered in the order they were posted: a step posted at that priority after the rows
+    // were added comes after the paint they asked for. A queued call or a zero timer would run
+    // first and hold the paint back. A destroyed screen's posted events are dropped with it.
+    QCoreApplication::postEvent(this, new AfterPaintStep(std::move(step)), Qt::LowEventPriority);
+}
+
+bool Screen::event(QEvent* event) {
+    if (event->type() != AfterPaintStep::kind()) {
+        return QWidget::event(event);
+    }
+    --pendingSteps_;
+    if (!closing_) {
+        static_cast<AfterPaintStep*>(event)->step();
+    }
+    return true;
 }
 
 void Screen::startDelayedLoad(BoundList* list, std::function<void()> step) {

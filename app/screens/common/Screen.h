@@ -77,9 +77,13 @@ public:
     // Runs `step` after `delayMs` on the GUI thread, unless the screen is closed or destroyed by
     // then. Used for the delayed list load.
     void startExecute(std::function<void()> step, int delayMs = 900);
+    // Runs `step` on a later turn of the event loop, after the window has painted what was
+    // waiting to be painted, unless the screen is closed or destroyed by then. A long list adds
+    // its later rows this way, so its first screenful is on the glass before they are made.
+    void startAfterPaint(std::function<void()> step);
     // The `listar` pattern: clear the list, ShowWait, then run the load step after 900 ms.
     void startDelayedLoad(BoundList* list, std::function<void()> step);
-    // Delayed steps not yet run (flows wait for zero).
+    // Delayed steps (and steps after paint) not yet run (flows wait for zero).
     int pendingDelayedSteps() const { return pendingSteps_; }
 
     // Called by PhoneWindow.
@@ -99,6 +103,7 @@ protected:
     // Last word before the screen disappears (the login screen ends the program here).
     virtual void onClosing() {}
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void FechandoFormulario();

@@ -1,9 +1,11 @@
 // Long lists filled a batch at a time: the first screenful at once, the rest on later turns of
 // the event loop, nothing from an earlier filling once the list is filled anew, nothing after
 // the screen closed.
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 #include <screens/common/BoundList.h>
 #include <screens/common/ListFiller.h>
 #include <screens/common/ListRow.h>
@@ -22,6 +24,23 @@ ListFiller::FillRow rowsTagged(const QString& tag) {
 QString textOf(BoundList* list, int index) {
     return list->row(index)->object(QStringLiteral("Text1"))->text();
 }
+
+// Calls `seen` whenever the watched widget is painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> seen) : seen_(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            seen_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> seen_;
+};
 
 } // namespace
 
@@ -46,6 +65,26 @@ private slots:
         QVERIFY(done);
         QCOMPARE(list->rowCount(), 50);
         QCOMPARE(textOf(list, 49), QStringLiteral("a 49"));
+    }
+
+    void theFirstScreenfulIsPaintedBeforeAnyLaterRowIsMade() {
+        Screen screen(nullptr);
+        auto* list = new BoundList(&screen, 100);
+        list->setGeometry(0, 0, 360, 450);
+        screen.resize(360, 543);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        ListFiller filler(&screen, list);
+        int rowsAtFirstPaint = -1;
+        PaintWatch watch([&] {
+            if (rowsAtFirstPaint < 0) {
+                rowsAtFirstPaint = list->rowCount();
+            }
+        });
+        filler.start(50, rowsTagged(QStringLiteral("a")));
+        list->row(0)->installEventFilter(&watch);
+        QTRY_VERIFY(!filler.pending());
+        QCOMPARE(rowsAtFirstPaint, 5);
     }
 
     void fillingAnewDropsTheEarlierRows() {
