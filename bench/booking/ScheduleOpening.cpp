@@ -19,6 +19,7 @@
 #include "screens/booking/AgendaHorario.h"
 #include "screens/common/BoundList.h"
 #include "screens/common/ListFiller.h"
+#include "screens/common/RoundPhotoCache.h"
 #include "screens/common/Screen.h"
 #include "screens/ladder/TFrmAgendaDesafiosTenis.h"
 #include "screens/ladder/TFrmRankingTenis.h"
@@ -116,18 +117,29 @@ bool prepareLadder(TestDatabase& db) {
     return true;
 }
 
-struct ListFigures {
-    double queryUs = 0;
+struct Opening {
     double shownUs = 0; // the query and the list's first paint done
     double wholeUs = 0; // the query and every row of the list made
+    int rowsShown = 0;  // rows the list held at its first paint
+};
+
+struct ListFigures {
+    double queryUs = 0;
+    Opening cold; // no photo kept from before: every photo decoded and cut
+    Opening warm; // opened again at once: the photos kept from the opening before
     int rows = 0;
-    int rowsShown = 0; // rows the list held at its first paint
 };
 
 // A list's opening: the query alone, the query with the list's first paint done (what the
 // member sees when it opens: the window paints on a turn of the event loop, so whatever rows
 // were made before that turn are paid for before the member sees anything), and the query with
-// the whole list made (its later rows come on the next turns of the event loop).
+// the whole list made (its later rows come on the next turns of the event loop); each opening
+// warm (the round photos kept from the opening before) and cold (the kept photos forgotten
+// before the clock starts), interleaved with the query alone. Every timed step starts from the
+// same state: the list emptied and painted, and the query run once untimed just before, so a
+// step does not pay for the one before it (a query right after the cold opening's 10 ms of
+// decoding takes half as long again as one after a short step: the server and the cores wake
+// from deeper sleep).
 template <class Open, class Fill>
 ListFigures measureList(TimedScreen& host, ListFiller& filler, BoundList* list, Open open,
                         Fill fill, int iterations) {
@@ -136,46 +148,59 @@ ListFigures measureList(TimedScreen& host, ListFiller& filler, BoundList* list, 
             QApplication::processEvents();
         }
     };
+    const auto settle = [&] {
+        list->clear();
+        open();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
     for (int i = 0; i < 5; ++i) {
         fill(open());
         finish();
     }
     std::vector<double> query;
-    std::vector<double> shown;
-    std::vector<double> whole;
+    std::vector<double> shown[2];
+    std::vector<double> whole[2];
     int rows = 0;
-    int rowsShown = 0;
+    int rowsShown[2] = {0, 0};
     QElapsedTimer t;
     double paintedAt = -1;
+    int rowsAtPaint = 0;
     host.painted = [&] {
         if (paintedAt < 0) {
             paintedAt = static_cast<double>(t.nsecsElapsed()) / 1000.0;
-            rowsShown = list->rowCount();
+            rowsAtPaint = list->rowCount();
         }
     };
     for (int i = 0; i < iterations; ++i) {
+        settle();
         t.start();
         open();
         query.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
-        // A screen opens on an empty list, painted long before the rows come: the rows of the
-        // previous run go before the clock.
-        list->clear();
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-        paintedAt = -1;
-        t.start();
-        Query& q = open();
-        fill(q);
-        while (paintedAt < 0) {
-            QApplication::processEvents();
+        for (const int cold : {0, 1}) {
+            if (cold == 1) {
+                RoundPhotoCache::forgetAll();
+            }
+            settle();
+            paintedAt = -1;
+            t.start();
+            Query& q = open();
+            fill(q);
+            while (paintedAt < 0) {
+                QApplication::processEvents();
+            }
+            shown[cold].push_back(paintedAt);
+            rowsShown[cold] = rowsAtPaint;
+            finish();
+            whole[cold].push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+            rows = q.rowCount();
         }
-        shown.push_back(paintedAt);
-        finish();
-        whole.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
-        rows = q.rowCount();
     }
     host.painted = nullptr;
-    return {median(query), median(shown), median(whole), rows, rowsShown};
+    return {median(query),
+            {median(shown[1]), median(whole[1]), rowsShown[1]},
+            {median(shown[0]), median(whole[0]), rowsShown[0]},
+            rows};
 }
 
 } // namespace
@@ -229,7 +254,7 @@ int main(int argc, char** argv) {
     const QDate day(2024, 1, 2);
     std::printf("opening a court-day schedule on the large club, %d runs each (median)\n",
                 iterations);
-    double tennisOpening = 0;
+    ListFigures tennis;
     for (const auto& [court, variant, name] : {std::tuple{3, BookingVariant::Tennis, "tennis"},
                                                std::tuple{14, BookingVariant::Group, "group"}}) {
         list->setRowHeight(variant == BookingVariant::Tennis ? 180 : 250);
@@ -248,14 +273,17 @@ int main(int argc, char** argv) {
             },
             [&filler, variant](Query& q) { AgendaHorario::fill(filler, q, variant); }, iterations);
         if (variant == BookingVariant::Tennis) {
-            tennisOpening = f.shownUs;
+            tennis = f;
         }
-        std::printf("  %-6s court %d, %s: %d slots; query %.0f us; query + list with photos "
-                    "shown %.0f us (%.2f x the query alone, goal <= 2; %d rows at the first "
-                    "paint); query + whole list %.0f us (%.2f x)\n",
-                    name, court, qPrintable(day.toString(Qt::ISODate)), f.rows, f.queryUs,
-                    f.shownUs, f.shownUs / f.queryUs, f.rowsShown, f.wholeUs,
-                    f.wholeUs / f.queryUs);
+        std::printf("  %-6s court %d, %s: %d slots; query %.0f us\n", name, court,
+                    qPrintable(day.toString(Qt::ISODate)), f.rows, f.queryUs);
+        for (const auto& [how, o] : {std::pair{"cold", f.cold}, std::pair{"warm", f.warm}}) {
+            std::printf("    %s: query + list with photos shown %.0f us (%.2f x the query alone, "
+                        "goal <= 2; %d rows at the first paint); query + whole list %.0f us "
+                        "(%.2f x)\n",
+                        how, o.shownUs, o.shownUs / f.queryUs, o.rowsShown, o.wholeUs,
+                        o.wholeUs / f.queryUs);
+        }
     }
 
     // The ladder's lists, as their screens open them.
@@ -295,11 +323,15 @@ int main(int argc, char** argv) {
         },
         iterations);
     for (const auto& [name, f] : {std::pair{"ranking", ranking}, std::pair{"agenda", agenda}}) {
-        std::printf("  %-7s %d rows; query %.0f us; query + first screenful shown %.0f us (%.2f x "
-                    "the tennis schedule's opening; %d rows at the first paint); query + whole "
-                    "list %.0f us (%.2f x)\n",
-                    name, f.rows, f.queryUs, f.shownUs, f.shownUs / tennisOpening, f.rowsShown,
-                    f.wholeUs, f.wholeUs / tennisOpening);
+        std::printf("  %-7s %d rows; query %.0f us\n", name, f.rows, f.queryUs);
+        for (const auto& [how, o, t] :
+             {std::tuple{"cold", f.cold, tennis.cold}, std::tuple{"warm", f.warm, tennis.warm}}) {
+            std::printf("    %s: query + first screenful shown %.0f us (%.2f x the tennis "
+                        "schedule's %s opening; %d rows at the first paint); query + whole list "
+                        "%.0f us (%.2f x)\n",
+                        how, o.shownUs, o.shownUs / t.shownUs, how, o.rowsShown, o.wholeUs,
+                        o.wholeUs / t.shownUs);
+        }
     }
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "screens/common/ListFiller.h"
 #include "screens/common/ListRow.h"
 #include "screens/common/PhotoList.h"
-#include "screens/common/Photos.h"
+#include "screens/common/RoundPhotoCache.h"
 #include "screens/common/Theme.h"
 #include "screens/common/TopBar.h"
 #include "session/ServerClock.h"
@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QHash>
 #include <QLabel>
 #include <QMetaObject>
 #include <QVBoxLayout>
@@ -49,18 +48,8 @@ QString hourText(int horario) {
     return QStringLiteral("HORARIO:") + session().horaPadrao(horario);
 }
 
-// Round photos of one listing by blob: free positions all show the default picture, which is
-// decoded and cut once per listing instead of once per position.
-QPixmap roundPhoto(const Query& q, const QString& column, QHash<QByteArray, QPixmap>& cache) {
-    const QByteArray blob = q.isNull(column) ? QByteArray() : q.blob(column);
-    const auto it = cache.constFind(blob);
-    if (it != cache.constEnd()) {
-        return it.value();
-    }
-    const QPixmap round = Photos::roundCut(Photos::fromBlob(blob, Photos::defaultPicture()), 42);
-    cache.insert(blob, round);
-    return round;
-}
+// The players' photos: a circle of this diameter.
+constexpr int PhotoSize = 42;
 
 } // namespace
 
@@ -188,7 +177,7 @@ void AgendaHorario::loadSlots() {
 }
 
 void AgendaHorario::fill(ListFiller& filler, Query& q, BookingVariant variant) {
-    auto photos = std::make_shared<QHash<QByteArray, QPixmap>>();
+    auto photos = std::make_shared<RoundPhotoCache>(PhotoSize);
     filler.start(q.rowCount(), [&q, variant, photos](ListRow* row, int index) {
         const int current = q.currentRow();
         q.setCurrentRow(index);
@@ -198,7 +187,7 @@ void AgendaHorario::fill(ListFiller& filler, Query& q, BookingVariant variant) {
 }
 
 void AgendaHorario::fillRow(ListRow* row, const Query& q, BookingVariant variant,
-                            QHash<QByteArray, QPixmap>& photos) {
+                            const RoundPhotoCache& photos) {
     if (variant == BookingVariant::Tennis) {
         fillTennisRow(row, q, photos);
     } else {
@@ -206,8 +195,7 @@ void AgendaHorario::fillRow(ListRow* row, const Query& q, BookingVariant variant
     }
 }
 
-void AgendaHorario::fillTennisRow(ListRow* row, const Query& q,
-                                  QHash<QByteArray, QPixmap>& photos) {
+void AgendaHorario::fillTennisRow(ListRow* row, const Query& q, const RoundPhotoCache& photos) {
     const auto marcado = q.isNull(QStringLiteral("MARCADO"))
                              ? std::nullopt
                              : std::optional<QString>(q.text(QStringLiteral("MARCADO")).trimmed());
@@ -216,18 +204,17 @@ void AgendaHorario::fillTennisRow(ListRow* row, const Query& q,
                  QRect(6, 15, 321, 25), Theme::Text, 14);
     row->addText(QStringLiteral("Text5"), status.text, QRect(6, 39, 321, 25),
                  QColor::fromRgba(status.argb));
-    row->addImage(QStringLiteral("Image6"), roundPhoto(q, QStringLiteral("FOTO1"), photos),
+    row->addImage(QStringLiteral("Image6"), photos.photo(q, QStringLiteral("FOTO1")),
                   QRect(6, 71, 49, 42));
     row->addText(QStringLiteral("Text2"), q.text(QStringLiteral("ASSOCIADO1")),
                  QRect(62, 79, 265, 25));
-    row->addImage(QStringLiteral("Image7"), roundPhoto(q, QStringLiteral("FOTO2"), photos),
+    row->addImage(QStringLiteral("Image7"), photos.photo(q, QStringLiteral("FOTO2")),
                   QRect(6, 119, 49, 42));
     row->addText(QStringLiteral("Text3"), q.text(QStringLiteral("ASSOCIADO2")),
                  QRect(62, 127, 265, 25));
 }
 
-void AgendaHorario::fillGroupRow(ListRow* row, const Query& q,
-                                 QHash<QByteArray, QPixmap>& photos) {
+void AgendaHorario::fillGroupRow(ListRow* row, const Query& q, const RoundPhotoCache& photos) {
     int present = 0;
     for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
         if (!q.isNull(QStringLiteral("ASSOCIADO%1").arg(n))) {
@@ -252,7 +239,7 @@ void AgendaHorario::fillGroupRow(ListRow* row, const Query& q,
         const int timeWidth = timeMetrics.horizontalAdvance(time) + 2;
         const int timeLeft = RowTextRight - timeWidth;
         row->addImage(QStringLiteral("Image%1").arg(4 + n),
-                      roundPhoto(q, QStringLiteral("FOTO%1").arg(n), photos),
+                      photos.photo(q, QStringLiteral("FOTO%1").arg(n)),
                       QRect(8, photoY[i], 49, 42));
         row->addText(QStringLiteral("Text%1").arg(4 + 2 * n),
                      q.text(QStringLiteral("ASSOCIADO%1").arg(n)),

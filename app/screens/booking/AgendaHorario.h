@@ -3,9 +3,6 @@
 #include "screens/booking/rules/BookingService.h"
 #include "screens/common/Screen.h"
 
-#include <QByteArray>
-#include <QHash>
-#include <QPixmap>
 #include <memory>
 
 class BoundList;
@@ -14,6 +11,7 @@ class ListRow;
 class QComboBox;
 class QLabel;
 class Query;
+class RoundPhotoCache;
 
 enum class BookingVariant { Tennis, Group };
 
@@ -40,9 +38,9 @@ public:
     // as the screen does: the first screenful at once, the others on the next turns of the
     // event loop, reading the query's rows as they are added (its current row is kept).
     static void fill(ListFiller& filler, Query& query, BookingVariant variant);
-    // One slot row from the query's current row; `photos` holds the round photos of a listing.
+    // One slot row from the query's current row, its photos cut round by `photos`.
     static void fillRow(ListRow* row, const Query& q, BookingVariant variant,
-                        QHash<QByteArray, QPixmap>& photos);
+                        const RoundPhotoCache& photos);
 
     // Lists the slots again (the listing step of ProcurarHorarios).
     void ListarAgenda();
@@ -59,8 +57,8 @@ private:
     void PopularQuadras();
     void listar();
     void loadSlots();
-    static void fillTennisRow(ListRow* row, const Query& q, QHash<QByteArray, QPixmap>& photos);
-    static void fillGroupRow(ListRow* row, const Query& q, QHash<QByteArray, QPixmap>& photos);
+    static void fillTennisRow(ListRow* row, const Query& q, const RoundPhotoCache& photos);
+    static void fillGroupRow(ListRow* row, const Query& q, const RoundPhotoCache& photos);
     void MarcarQuadra(int index);
     void tennisTap(const Query& q, const QDate& serverDay, const QTime& serverTime,
                    const QTime& start);

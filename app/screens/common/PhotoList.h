@@ -34,8 +34,8 @@ public:
     ListFiller& filler() { return *filler_; }
 
     // Fills `filler`'s list with `entries` (the first screenful at once), each row by `fillRow`
-    // with photos cut round to `diameter`, decoded once per photo of this filling; `done` runs
-    // after the last row.
+    // with photos cut round to `diameter` (each photo decoded once and kept for later fillings,
+    // RoundPhotoCache); `done` runs after the last row.
     template <typename Entry>
     static void fill(ListFiller& filler, int diameter, QVector<Entry> entries,
                      void (*fillRow)(ListRow*, const Entry&, RoundPhotoCache&),

@@ -1,25 +1,31 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QPixmap>
 #include <QString>
 
 class Query;
 
-// Round photos of one list filling, by blob: rows without a photo all show the default
-// picture, which is decoded and cut once per filling instead of once per row.
+// Round photos by the photo's bytes: a photo is decoded and cut once and then kept for later
+// fillings of any list (the same member in several slots, the schedule listed again after a
+// booking, another court, another day), up to KeptBytes of photos and pictures, the least
+// recently shown going first. Rows without a photo all share the default picture. The bytes
+// are the key, so a member who changes the photo is shown the new one at once.
 class RoundPhotoCache {
 public:
     explicit RoundPhotoCache(int diameter) : diameter_(diameter) {}
 
     // The photo in `column` of the query's current row, cut round (the default picture when
     // the column is null or holds no picture).
-    QPixmap photo(const Query& query, const QString& column);
+    QPixmap photo(const Query& query, const QString& column) const;
     // The photo of a blob, cut round (the default picture for an empty blob).
-    QPixmap photo(const QByteArray& blob);
+    QPixmap photo(const QByteArray& blob) const;
+
+    // What the kept photos may take: their bytes and their round pictures together.
+    static constexpr qsizetype KeptBytes = 8 * 1024 * 1024;
+    // Forgets every kept photo (the next filling decodes each anew).
+    static void forgetAll();
 
 private:
     int diameter_;
-    QHash<QByteArray, QPixmap> cache_;
 };

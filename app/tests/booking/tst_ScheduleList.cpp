@@ -7,9 +7,11 @@
 #include "screens/common/BoundList.h"
 #include "screens/common/ListFiller.h"
 #include "screens/common/ListRow.h"
+#include "screens/common/Photos.h"
 #include "screens/common/Screen.h"
 #include "session/SessionState.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <memory>
@@ -86,6 +88,57 @@ private slots:
             QVERIFY2(label->geometry().right() < width, qPrintable(what));
         }
         QCOMPARE(texts, 2 + 2 * 4); // hour, status, and four names with their times
+    }
+
+    void everyRowEndsWithItsPlayersPhotos() {
+        // Each player in all eight slots, the last one without a photo; the later slots come
+        // after the first paint, and the second opening finds the photos kept from the first.
+        const QColor colours[3] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(20, 40, 210)};
+        const auto setPhoto = [this](int member, const QColor& colour) {
+            QImage picture(60, 60, QImage::Format_RGB32);
+            picture.fill(colour);
+            QVERIFY2(db_->exec(QStringLiteral("UPDATE tb_associados SET BM_FOTO=X'%1' WHERE "
+                                              "BN_CODASS=%2")
+                                   .arg(QString::fromLatin1(Photos::toPng(picture).toHex()))
+                                   .arg(member)),
+                     qPrintable(db_->why()));
+        };
+        for (int member = 1; member <= 3; ++member) {
+            setPhoto(member, colours[member - 1]);
+        }
+        const QImage noPhoto = Photos::roundCut(Photos::defaultPicture(), 42).toImage();
+        Screen screen(nullptr);
+        auto* list = new BoundList(&screen, 250);
+        screen.resize(360, 543);
+        list->setGeometry(0, 57, 360, 486);
+        screen.show();
+        ListFiller filler(&screen, list);
+        const auto open = [&](const QColor& first) {
+            AgendaHorario::fill(filler, openSchedule(), BookingVariant::Group);
+            QTRY_VERIFY(!filler.pending());
+            QCOMPARE(list->rowCount(), 8);
+            for (int slot = 0; slot < 8; ++slot) {
+                const ListRow* row = list->row(slot);
+                for (int player = 1; player <= 4; ++player) {
+                    const QImage shown =
+                        row->object(QStringLiteral("Image%1").arg(4 + player))->pixmap().toImage();
+                    const QString where =
+                        QStringLiteral("slot %1, player %2").arg(slot).arg(player);
+                    if (player == 4) {
+                        QVERIFY2(shown == noPhoto, qPrintable(where));
+                    } else {
+                        const QColor expected = player == 1 ? first : colours[player - 1];
+                        QVERIFY2(QColor(shown.pixel(21, 21)) == expected, qPrintable(where));
+                    }
+                }
+            }
+        };
+        open(colours[0]);
+        open(colours[0]);
+        // A new photo is new bytes: the next opening shows it, not the one kept.
+        const QColor changed(240, 200, 0);
+        setPhoto(1, changed);
+        open(changed);
     }
 
     void aTapWhileRowsAreStillComingFindsItsSlot() {

@@ -1,12 +1,16 @@
 // The screen framework without a database: opening and closing, the queued destruction, the
 // delayed load of a closed screen, the message box queue, the registry, photos, texts, mails.
 #include <QBuffer>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <screens/common/DateTexts.h>
 #include <screens/common/MessageDlg.h>
 #include <screens/common/PhoneWindow.h>
@@ -14,6 +18,7 @@
 #include <screens/common/Screen.h>
 #include <screens/common/ScreenRegistry.h>
 #include <screens/common/SendMail.h>
+#include <utility>
 
 class TFrmTeste : public Screen {
     Q_OBJECT
@@ -222,6 +227,58 @@ private slots:
         QCOMPARE(qAlpha(round.pixel(20, 20)), 255); // centre
         QCOMPARE(QColor(round.pixel(20, 20)), QColor(Qt::red));
         QVERIFY(!Photos::defaultPicture().isNull());
+    }
+
+    void a_photo_cut_round_looks_as_painted_through_a_round_clip() {
+        // The circle is cut from prepared parts; the member must see what painting the picture
+        // through an antialiased round clip and stroking the ring shows (up to a level of
+        // rounding; none on the machines it was written on).
+        const auto throughClip = [](const QImage& picture, int diameter) {
+            QImage round(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
+            round.fill(Qt::transparent);
+            const QImage cover = picture.scaled(diameter, diameter, Qt::KeepAspectRatioByExpanding,
+                                                Qt::SmoothTransformation);
+            QPainter p(&round);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath circle;
+            circle.addEllipse(QRectF(0.5, 0.5, diameter - 1.0, diameter - 1.0));
+            p.setClipPath(circle);
+            p.drawImage(QPoint((diameter - cover.width()) / 2, (diameter - cover.height()) / 2),
+                        cover);
+            p.setClipping(false);
+            p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+            p.drawEllipse(QRectF(1, 1, diameter - 2.0, diameter - 2.0));
+            return round;
+        };
+        QImage wide(90, 41, QImage::Format_RGB32); // not square, odd height: centred crop
+        for (int y = 0; y < wide.height(); ++y) {
+            for (int x = 0; x < wide.width(); ++x) {
+                wide.setPixel(x, y, qRgb(x * 2, y * 6, (x * y) % 256));
+            }
+        }
+        for (const auto& [picture, diameter] :
+             {std::pair{wide, 42}, std::pair{wide, 33}, std::pair{Photos::defaultPicture(), 42},
+              std::pair{Photos::defaultPicture(), 58}}) {
+            const QImage expected = throughClip(picture, diameter);
+            const QImage cut = Photos::roundCut(picture, diameter)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(cut.size(), expected.size());
+            int worst = 0;
+            for (int y = 0; y < diameter; ++y) {
+                for (int x = 0; x < diameter; ++x) {
+                    const QRgb a = cut.pixel(x, y);
+                    const QRgb b = expected.pixel(x, y);
+                    worst = std::max(
+                        {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            }
+            QVERIFY2(
+                worst <= 1,
+                qPrintable(
+                    QStringLiteral("%1 px: a channel %2 levels off").arg(diameter).arg(worst)));
+        }
     }
 
     void date_texts() {
