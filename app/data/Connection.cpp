@@ -90,13 +90,24 @@ bool isServerGone(int nativeCode) {
 
 Connection::Connection(ConnectionSettings settings) : settings_(std::move(settings)) {
     connectionName_ = QStringLiteral("ConexaoServidor-%1").arg(connectionCounter.fetch_add(1) + 1);
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
 }
 
 Connection::~Connection() {
     disconnect();
-    db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName_);
+    if (driverLoaded_) {
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+}
+
+QSqlDatabase& Connection::database() {
+    // The driver (a plugin the SQL module loads from disk) is loaded by the first connect, not
+    // by the data module's construction: the program start shows its first frame without it.
+    if (!driverLoaded_) {
+        driverLoaded_ = true;
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
+    }
+    return db_;
 }
 
 void Connection::setDatabaseName(const QString& database) {
@@ -184,20 +195,21 @@ bool Connection::connect() {
         host = QStringLiteral("127.0.0.1");
         port = local;
     }
-    db_.setHostName(host);
-    db_.setPort(port);
-    db_.setUserName(settings_.user);
-    db_.setPassword(settings_.password);
-    db_.setDatabaseName(settings_.database);
+    QSqlDatabase& db = database();
+    db.setHostName(host);
+    db.setPort(port);
+    db.setUserName(settings_.user);
+    db.setPassword(settings_.password);
+    db.setDatabaseName(settings_.database);
     // Without these a silent server blocks the GUI for minutes. The client library waits at most
     // the read timeout for one answer (measured: it does not retry reads).
-    db_.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                         "MYSQL_OPT_WRITE_TIMEOUT=%3")
-                              .arg(settings_.connectTimeoutSeconds)
-                              .arg(settings_.readTimeoutSeconds)
-                              .arg(settings_.writeTimeoutSeconds));
-    if (!db_.open()) {
-        error_ = errorOf(db_.lastError());
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%3")
+                             .arg(settings_.connectTimeoutSeconds)
+                             .arg(settings_.readTimeoutSeconds)
+                             .arg(settings_.writeTimeoutSeconds));
+    if (!db.open()) {
+        error_ = errorOf(db.lastError());
         if (tunnel_ && !tunnel_->failure().isEmpty()) {
             // What the driver calls a lost connection was the server's side refused.
             error_.text += QStringLiteral(" (") + tunnel_->failure() + u')';

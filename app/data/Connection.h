@@ -58,8 +58,8 @@ public:
     // Used by Query: a live session, connecting first when there is none or the server has
     // closed the idle one (never inside a transaction: that fails instead).
     [[nodiscard]] bool ensureConnected();
-    // The database handle itself (plain statements of tests and tools).
-    QSqlDatabase& database() { return db_; }
+    // The database handle itself (plain statements of tests and tools); loads the driver.
+    QSqlDatabase& database();
     // Called by Query after a failed statement: drops a connection the server closed, so that the
     // next call connects again.
     void noteFailure(const DbError& error);
@@ -80,7 +80,9 @@ private:
 
     ConnectionSettings settings_;
     QString connectionName_;
+    // Invalid until the driver is loaded (database()).
     QSqlDatabase db_;
+    bool driverLoaded_ = false;
     // The TLS leg of the session, while one is open to a server reached over TLS.
     std::unique_ptr<TlsTunnel> tunnel_;
     bool inTransaction_ = false;

@@ -36,7 +36,12 @@ MessageDlg::MessageDlg(QWidget* host) : QWidget(host), host_(host) {
     setObjectName(QStringLiteral("ISMessageDlg"));
     hide();
     wait_ = new WaitOverlay(host);
+    // The box is made for the first message: most screens open without one, and the login
+    // screen's first frame does not wait for it.
+    host_->installEventFilter(this);
+}
 
+void MessageDlg::buildBox() {
     box_ = new QWidget(this);
     box_->setObjectName(QStringLiteral("CaixaMensagem"));
     box_->setAttribute(Qt::WA_StyledBackground, true);
@@ -87,7 +92,6 @@ MessageDlg::MessageDlg(QWidget* host) : QWidget(host), host_(host) {
     connect(ok_, &QPushButton::clicked, this, [this] { pressed(true); });
     connect(sim_, &QPushButton::clicked, this, [this] { pressed(true); });
     connect(nao_, &QPushButton::clicked, this, [this] { pressed(false); });
-    host_->installEventFilter(this);
 }
 
 MessageDlg::~MessageDlg() = default;
@@ -118,6 +122,9 @@ void MessageDlg::showNext() {
     current_ = std::move(queue_.front());
     queue_.pop_front();
     showing_ = true;
+    if (box_ == nullptr) {
+        buildBox();
+    }
     title_->setText(current_.title);
     text_->setText(current_.text);
     ok_->setVisible(!current_.yesNo);

@@ -52,6 +52,8 @@ private:
         std::function<void()> first;  // Ok / Sim
         std::function<void()> second; // Não
     };
+    // The box with its title, text and buttons, made for the first message shown.
+    void buildBox();
     void enqueue(Pending message);
     void showNext();
     void pressed(bool firstButton);
