@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "ClientLibrary.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -8,7 +10,6 @@
 #include <QTime>
 #include <atomic>
 #include <cmath>
-#include <mysql.h>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
@@ -137,16 +138,22 @@ bool Connection::runSessionInit() {
         error_ = DbError{0, QStringLiteral("no client handle for the session")};
         return false;
     }
-    // The driver asks for utf8mb4 itself; a session that ended up in another character set is
-    // moved to it by the client library, which then escapes for it too, or not used at all.
-    if (qstrcmp(mysql_character_set_name(mysql), sessionCharset) != 0 &&
-        mysql_set_character_set(mysql, sessionCharset) != 0) {
-        error_ = DbError{static_cast<int>(mysql_errno(mysql)),
-                         QStringLiteral("the session cannot use utf8mb4: ") +
-                             QString::fromUtf8(mysql_error(mysql))};
+    QString why;
+    const ClientLibrary* client = ClientLibrary::get(&why);
+    if (client == nullptr) {
+        error_ = DbError{0, why};
         return false;
     }
-    if (qstrcmp(mysql_character_set_name(mysql), sessionCharset) != 0) {
+    // The driver asks for utf8mb4 itself; a session that ended up in another character set is
+    // moved to it by the client library, which then escapes for it too, or not used at all.
+    if (qstrcmp(client->characterSetName(mysql), sessionCharset) != 0 &&
+        client->setCharacterSet(mysql, sessionCharset) != 0) {
+        error_ = DbError{static_cast<int>(client->errorNumber(mysql)),
+                         QStringLiteral("the session cannot use utf8mb4: ") +
+                             QString::fromUtf8(client->errorText(mysql))};
+        return false;
+    }
+    if (qstrcmp(client->characterSetName(mysql), sessionCharset) != 0) {
         error_ = DbError{0, QStringLiteral("the session is not in utf8mb4")};
         return false;
     }
@@ -245,10 +252,11 @@ bool Connection::isConnected() const {
 bool Connection::peerClosed() const {
 #ifdef Q_OS_UNIX
     MYSQL* mysql = mysqlOf(db_);
-    if (mysql == nullptr) {
+    const ClientLibrary* client = ClientLibrary::get();
+    if (mysql == nullptr || client == nullptr) {
         return true;
     }
-    const int fd = static_cast<int>(mysql_get_socket(mysql));
+    const int fd = static_cast<int>(client->socket(mysql));
     if (fd < 0) {
         return true;
     }
@@ -334,15 +342,16 @@ std::optional<QString> Connection::literal(const QVariant& value, DbError& error
         return QStringLiteral("NULL");
     }
     MYSQL* mysql = mysqlOf(db_);
-    if (mysql == nullptr) {
+    const ClientLibrary* client = ClientLibrary::get();
+    if (mysql == nullptr || client == nullptr) {
         error = DbError{2006, QStringLiteral("no session to write a value for")};
         return std::nullopt;
     }
     const auto quoted = [&](const QString& text) -> std::optional<QString> {
         const QByteArray raw = text.toUtf8();
         QByteArray escaped(2 * raw.size() + 1, Qt::Uninitialized);
-        const unsigned long length = mysql_real_escape_string(
-            mysql, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
+        const unsigned long length = client->escape(mysql, escaped.data(), raw.constData(),
+                                                    static_cast<unsigned long>(raw.size()));
         if (length == static_cast<unsigned long>(-1)) {
             error = DbError{0, QStringLiteral("the client library could not escape a text")};
             return std::nullopt;
