@@ -24,8 +24,8 @@ set(VORELIA_PCH_WIDGETS
     <QApplication> <QComboBox> <QGridLayout> <QHBoxLayout> <QImage> <QLabel> <QLineEdit>
     <QPainter> <QPixmap> <QPushButton> <QScrollArea> <QScrollBar> <QToolButton> <QVBoxLayout>
     <QWidget>)
-# The holder of the widgets layer's precompiled header: vorelia_screens itself cannot hold it, as
-# Qt Multimedia (which it links privately) adds definitions that the programs linking it lack.
+# The holder of the widgets layer's precompiled header: a target of its own with exactly the
+# widgets layer's definitions, which the screens and every program linking them share.
 function(vorelia_widgets_pch_holder)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/vorelia_pch_widgets.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// The widgets layer's precompiled header.\n")

@@ -1,18 +1,14 @@
 #include "TFrmCamera.h"
 
+#include "CameraModule.h"
 #include "resources/Pictures.h"
 #include "screens/common/Theme.h"
 #include "session/DeviceClock.h"
 
-#include <QCamera>
 #include <QDir>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 TFrmCamera::TFrmCamera(Screen* opener, std::function<void(const QImage&)> taken)
     : Screen(opener), taken_(std::move(taken)) {
@@ -22,7 +18,8 @@ TFrmCamera::TFrmCamera(Screen* opener, std::function<void(const QImage&)> taken)
 
     auto* layout = new QVBoxLayout(content());
     layout->setContentsMargins(0, 0, 0, 10);
-    ImgVisor = new QVideoWidget(content());
+    camera_ = CameraModule::make(content());
+    ImgVisor = camera_ != nullptr ? camera_->view() : new QWidget(content());
     ImgVisor->setObjectName(QStringLiteral("ImgVisor"));
     layout->addWidget(ImgVisor, 1);
     BtnCapturar = new QPushButton(QStringLiteral("Fotografar"), content());
@@ -34,40 +31,41 @@ TFrmCamera::TFrmCamera(Screen* opener, std::function<void(const QImage&)> taken)
         "QPushButton:disabled{background:#F5B27F;}"));
     layout->addWidget(BtnCapturar, 0, Qt::AlignHCenter);
 
-    session_ = new QMediaCaptureSession(this);
-    camera_ = new QCamera(QMediaDevices::defaultVideoInput(), this);
-    capture_ = new QImageCapture(this);
-    session_->setCamera(camera_);
-    session_->setImageCapture(capture_);
-    session_->setVideoOutput(ImgVisor);
     BtnCapturar->setEnabled(false);
-    connect(capture_, &QImageCapture::readyForCaptureChanged, BtnCapturar,
-            &QPushButton::setEnabled);
     connect(BtnCapturar, &QPushButton::clicked, this, &TFrmCamera::capturar);
-    connect(capture_, &QImageCapture::imageCaptured, this,
-            [this](int, const QImage& photo) { capturada(photo); });
-    connect(camera_, &QCamera::errorOccurred, this, [this] {
-        messages().MessageOk(QStringLiteral("Atenção !"),
-                             QStringLiteral("Não foi possivel usar a câmera."),
-                             [this] { close(); });
-    });
+    if (camera_ == nullptr) {
+        return;
+    }
+    camera_->onReadyChanged([this](bool ready) { BtnCapturar->setEnabled(ready); });
+    camera_->onCaptured([this](const QImage& photo) { capturada(photo); });
+    camera_->onFailed([this] { semCamera(); });
 }
 
 TFrmCamera::~TFrmCamera() {
-    camera_->stop();
+    // Stops the camera, and no answer of it reaches the screen from here on.
+    delete camera_;
 }
 
 bool TFrmCamera::cameraAvailable() {
-    return !QMediaDevices::videoInputs().isEmpty();
+    return CameraModule::cameraAvailable();
 }
 
 void TFrmCamera::onShow() {
+    if (camera_ == nullptr) {
+        semCamera();
+        return;
+    }
     camera_->start();
+}
+
+void TFrmCamera::semCamera() {
+    messages().MessageOk(QStringLiteral("Atenção !"),
+                         QStringLiteral("Não foi possivel usar a câmera."), [this] { close(); });
 }
 
 void TFrmCamera::capturar() {
     BtnCapturar->setEnabled(false);
-    capture_->capture();
+    camera_->capture();
 }
 
 void TFrmCamera::capturada(const QImage& photo) {

@@ -6,15 +6,14 @@
 #include <QPointer>
 #include <functional>
 
-class QCamera;
-class QImageCapture;
-class QMediaCaptureSession;
+class CameraControl;
 class QPushButton;
-class QVideoWidget;
+class QWidget;
 
 // Takes a photo with the device's camera: a live view and one button. The photo is kept in the
 // device's picture folder too, as a phone's camera keeps it in the album, and handed to
-// `taken` before the screen closes.
+// `taken` before the screen closes. The camera itself comes from the camera module
+// (CameraModule.h), loaded when the camera is first asked for.
 class TFrmCamera : public Screen {
     Q_OBJECT
 public:
@@ -28,13 +27,15 @@ protected:
     void onShow() override;
 
 private:
+    // The camera failed or there is none to use: says so, and the screen closes after Ok.
+    void semCamera();
     void capturar();
     void capturada(const QImage& photo);
 
     std::function<void(const QImage&)> taken_;
-    QMediaCaptureSession* session_ = nullptr;
-    QCamera* camera_ = nullptr;
-    QImageCapture* capture_ = nullptr;
-    QVideoWidget* ImgVisor = nullptr;
+    // Null when the camera module cannot be loaded: the screen then says the camera cannot be
+    // used.
+    CameraControl* camera_ = nullptr;
+    QWidget* ImgVisor = nullptr;
     QPushButton* BtnCapturar = nullptr;
 };

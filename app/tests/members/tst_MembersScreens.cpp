@@ -7,6 +7,7 @@
 #include "data/TDM.h"
 #include "screens/common/BarCode39.h"
 #include "screens/common/PhoneWindow.h"
+#include "screens/members/CameraModule.h"
 #include "screens/members/TFrmCadastro.h"
 #include "screens/members/TFrmCarteirinha.h"
 
@@ -31,6 +32,7 @@ private slots:
     void profilePhotoFromAFileTurnsBackAfterFourQuarterTurns();
     void namesHoldingMarkupAreShownAsWritten();
     void aTextTooLongForItsColumnIsRefusedNotCut();
+    void theCameraModuleLoadsFromBesideTheProgram();
 
 private:
     QString zbar(const QImage& shot);
@@ -197,6 +199,21 @@ void tst_MembersScreens::aTextTooLongForItsColumnIsRefusedNotCut() {
                                         "IS NOT NULL"))
                  .toInt(),
              0);
+}
+
+void tst_MembersScreens::theCameraModuleLoadsFromBesideTheProgram() {
+    // The module is no dependency of the program: a build that did not put it beside the
+    // program, or entry points under other names, would leave every device without a camera.
+    QString why;
+    QVERIFY2(CameraModule::load(&why), qPrintable(why));
+    QWidget parent;
+    CameraControl* camera = CameraModule::make(&parent);
+    QVERIFY(camera != nullptr);
+    QVERIFY(camera->view() != nullptr);
+    QCOMPARE(camera->view()->parentWidget(), &parent);
+    // Deleting the control leaves its view (the screen's) and nothing else.
+    delete camera;
+    QCOMPARE(parent.findChildren<QObject*>(Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 QTEST_MAIN(tst_MembersScreens)
