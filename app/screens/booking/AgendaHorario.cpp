@@ -178,12 +178,31 @@ void AgendaHorario::loadSlots() {
 
 void AgendaHorario::fill(ListFiller& filler, Query& q, BookingVariant variant) {
     auto photos = std::make_shared<RoundPhotoCache>(PhotoSize);
-    filler.start(q.rowCount(), [&q, variant, photos](ListRow* row, int index) {
-        const int current = q.currentRow();
-        q.setCurrentRow(index);
-        fillRow(row, q, variant, *photos);
-        q.setCurrentRow(current);
-    });
+    // A tennis slot shows its two players, a group slot up to four.
+    const int players = variant == BookingVariant::Tennis ? 2 : BookingRules::MaxGroupPlayers;
+    filler.start(
+        q.rowCount(),
+        [&q, variant, photos](ListRow* row, int index) {
+            const int current = q.currentRow();
+            q.setCurrentRow(index);
+            fillRow(row, q, variant, *photos);
+            q.setCurrentRow(current);
+        },
+        nullptr,
+        // A batch's photos are decoded together, several at once, before its rows are made.
+        [&q, players, photos](int from, int to) {
+            const int current = q.currentRow();
+            QList<QByteArray> blobs;
+            for (int index = from; index < to; ++index) {
+                q.setCurrentRow(index);
+                for (int n = 1; n <= players; ++n) {
+                    const QString column = QStringLiteral("FOTO%1").arg(n);
+                    blobs << (q.isNull(column) ? QByteArray() : q.blob(column));
+                }
+            }
+            q.setCurrentRow(current);
+            photos->prepare(blobs);
+        });
 }
 
 void AgendaHorario::fillRow(ListRow* row, const Query& q, BookingVariant variant,

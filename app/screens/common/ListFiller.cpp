@@ -17,9 +17,11 @@ int ListFiller::firstBatch() const {
     return (height + rowHeight - 1) / rowHeight;
 }
 
-void ListFiller::start(int count, FillRow fillRow, std::function<void()> done) {
+void ListFiller::start(int count, FillRow fillRow, std::function<void()> done,
+                       PrepareRows prepare) {
     ++generation_;
     fillRow_ = std::move(fillRow);
+    prepare_ = std::move(prepare);
     done_ = std::move(done);
     count_ = count;
     next_ = 0;
@@ -38,6 +40,9 @@ void ListFiller::addRows(int upTo) {
     const int last = std::min(count_, upTo);
     if (next_ >= last) {
         return;
+    }
+    if (prepare_) {
+        prepare_(next_, last);
     }
     list_->beginUpdate();
     for (; next_ < last; ++next_) {

@@ -15,12 +15,15 @@ class Screen;
 class ListFiller {
 public:
     using FillRow = std::function<void(ListRow* row, int index)>;
+    // Called before the rows [from, to) are made, as one batch (to read ahead what they need).
+    using PrepareRows = std::function<void(int from, int to)>;
 
     ListFiller(Screen* screen, BoundList* list) : screen_(screen), list_(list) {}
 
     // Clears the list and adds `count` rows, each filled by `fillRow`; `done` runs after the
-    // last one.
-    void start(int count, FillRow fillRow, std::function<void()> done = nullptr);
+    // last one; `prepare`, when given, before each batch.
+    void start(int count, FillRow fillRow, std::function<void()> done = nullptr,
+               PrepareRows prepare = nullptr);
     // Drops the rows not added yet (the list is about to be filled anew).
     void stop();
     // Rows still to be added.
@@ -37,6 +40,7 @@ private:
     Screen* screen_;
     BoundList* list_;
     FillRow fillRow_;
+    PrepareRows prepare_;
     std::function<void()> done_;
     int count_ = 0;
     int next_ = 0;

@@ -34,3 +34,7 @@ QLabel* PhotoList::defaultPictureLabel(QWidget* parent) {
 std::shared_ptr<RoundPhotoCache> PhotoList::newPhotoCache(int diameter) {
     return std::make_shared<RoundPhotoCache>(diameter);
 }
+
+void PhotoList::prepare(const RoundPhotoCache& photos, const QList<QByteArray>& blobs) {
+    photos.prepare(blobs);
+}

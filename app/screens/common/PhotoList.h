@@ -2,10 +2,13 @@
 
 #include "ListFiller.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class BoundList;
 class ListRow;
@@ -35,23 +38,35 @@ public:
 
     // Fills `filler`'s list with `entries` (the first screenful at once), each row by `fillRow`
     // with photos cut round to `diameter` (each photo decoded once and kept for later fillings,
-    // RoundPhotoCache); `done` runs after the last row.
+    // RoundPhotoCache); the photos `photosOf` names for a batch's entries are decoded together
+    // before its rows are made; `done` runs after the last row.
     template <typename Entry>
     static void fill(ListFiller& filler, int diameter, QVector<Entry> entries,
                      void (*fillRow)(ListRow*, const Entry&, RoundPhotoCache&),
+                     std::type_identity_t<QList<QByteArray> (*)(const Entry&)> photosOf,
                      std::function<void()> done = nullptr) {
         auto photos = newPhotoCache(diameter);
         const auto count = static_cast<int>(entries.size());
+        // The entries are shared by both steps (a copy of a QVector shares its items).
+        const QVector<Entry> read = entries;
         filler.start(
             count,
             [entries = std::move(entries), photos, fillRow](ListRow* row, int index) {
                 fillRow(row, entries[index], *photos);
             },
-            std::move(done));
+            std::move(done),
+            [read, photos, photosOf](int from, int to) {
+                QList<QByteArray> blobs;
+                for (int index = from; index < to; ++index) {
+                    blobs << photosOf(read[index]);
+                }
+                prepare(*photos, blobs);
+            });
     }
 
 private:
     static std::shared_ptr<RoundPhotoCache> newPhotoCache(int diameter);
+    static void prepare(const RoundPhotoCache& photos, const QList<QByteArray>& blobs);
 
     BoundList* lista_;
     QLabel* imgPadrao_;

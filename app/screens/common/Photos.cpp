@@ -48,10 +48,14 @@ QImage transparentSquare(int diameter) {
 CircleParts circleParts(int diameter) {
     static QMutex guard;
     static QHash<int, CircleParts> made;
-    const QMutexLocker lock(&guard);
-    if (const auto it = made.constFind(diameter); it != made.constEnd()) {
-        return it.value();
+    {
+        const QMutexLocker lock(&guard);
+        if (const auto it = made.constFind(diameter); it != made.constEnd()) {
+            return it.value();
+        }
     }
+    // Painted without the lock held: painting may hand work to Qt's worker threads and wait for
+    // them, and a thread that waits must hold no lock a worker may want.
     CircleParts parts{transparentSquare(diameter), transparentSquare(diameter)};
     {
         QPainter p(&parts.mask);
@@ -67,8 +71,8 @@ CircleParts circleParts(int diameter) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(1, 1, diameter - 2.0, diameter - 2.0));
     }
-    made.insert(diameter, parts);
-    return parts;
+    const QMutexLocker lock(&guard);
+    return made.insert(diameter, parts).value();
 }
 
 } // namespace

@@ -3,8 +3,16 @@
 #include "Photos.h"
 
 #include <QCache>
+#include <QHash>
 #include <QPair>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
 #include <data/Query.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,6 +23,39 @@ using Key = QPair<int, QByteArray>; // diameter, the photo's bytes
 QCache<Key, QImage>& kept() {
     static QCache<Key, QImage> photos(RoundPhotoCache::KeptBytes);
     return photos;
+}
+
+// Photos decoded and cut by several threads: each takes the next photo no one has taken until
+// none is left. A helper that starts late finds nothing to do; the job lives until the last
+// helper is done with it.
+struct DecodeJob {
+    std::vector<QByteArray> blobs;
+    std::vector<QImage> rounds;
+    QImage fallback;
+    int diameter = 0;
+    std::atomic<size_t> next{0};
+    QSemaphore finished;
+
+    void work() {
+        for (size_t i = next++; i < blobs.size(); i = next++) {
+            rounds[i] = Photos::roundImage(Photos::fromBlob(blobs[i], fallback), diameter);
+            finished.release();
+        }
+    }
+};
+
+// Threads of their own, so that cutting photos never holds up the work Qt hands to its global
+// pool (painting and scaling do), and never waits behind it. This thread takes a share too.
+QThreadPool& decoders() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        // Idle threads stay: an opening never waits for one to be made.
+        pool.setExpiryTimeout(-1);
+        return true;
+    }();
+    (void)sized;
+    return pool;
 }
 
 void keep(const Key& key, const QImage& round) {
@@ -37,6 +78,35 @@ QPixmap RoundPhotoCache::photo(const QByteArray& blob) const {
         Photos::roundImage(Photos::fromBlob(blob, Photos::defaultPicture()), diameter_);
     keep(key, round);
     return QPixmap::fromImage(round);
+}
+
+void RoundPhotoCache::prepare(const QList<QByteArray>& blobs) const {
+    auto job = std::make_shared<DecodeJob>();
+    QHash<QByteArray, bool> seen;
+    for (const QByteArray& blob : blobs) {
+        if (!seen.contains(blob) && !kept().contains(Key(diameter_, blob))) {
+            seen.insert(blob, true);
+            job->blobs.push_back(blob);
+        }
+    }
+    const size_t count = job->blobs.size();
+    if (count == 0) {
+        return;
+    }
+    job->rounds.resize(count);
+    // The default picture is made on this thread (it is drawn once and kept).
+    job->fallback = Photos::defaultPicture();
+    job->diameter = diameter_;
+    QThreadPool& pool = decoders();
+    const size_t helpers = std::min(count - 1, static_cast<size_t>(pool.maxThreadCount()));
+    for (size_t h = 0; h < helpers; ++h) {
+        pool.start([job] { job->work(); });
+    }
+    job->work();
+    job->finished.acquire(static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) {
+        keep(Key(diameter_, job->blobs[i]), job->rounds[i]);
+    }
 }
 
 void RoundPhotoCache::forgetAll() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QPixmap>
 #include <QString>
 
@@ -20,6 +21,10 @@ public:
     QPixmap photo(const Query& query, const QString& column) const;
     // The photo of a blob, cut round (the default picture for an empty blob).
     QPixmap photo(const QByteArray& blob) const;
+    // Decodes and cuts the photos of `blobs` that are not kept yet, several at once on worker
+    // threads while this thread takes its share, and keeps them: the rows about to be made
+    // find them. Returns when all are done.
+    void prepare(const QList<QByteArray>& blobs) const;
 
     // What the kept photos may take: their bytes and their round pictures together.
     static constexpr qsizetype KeptBytes = 8 * 1024 * 1024;

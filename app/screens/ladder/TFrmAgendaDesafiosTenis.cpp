@@ -90,7 +90,12 @@ QVector<TFrmAgendaDesafiosTenis::Entry> TFrmAgendaDesafiosTenis::entries(Query& 
 
 void TFrmAgendaDesafiosTenis::fill(ListFiller& filler, QVector<Entry> entries,
                                    std::function<void()> done) {
-    PhotoList::fill(filler, PhotoSize, std::move(entries), &fillRow, std::move(done));
+    PhotoList::fill(
+        filler, PhotoSize, std::move(entries), &fillRow,
+        [](const Entry& e) {
+            return QList<QByteArray>{e.challengerPhoto, e.challengedPhoto};
+        },
+        std::move(done));
 }
 
 void TFrmAgendaDesafiosTenis::fillRow(ListRow* row, const Entry& e, RoundPhotoCache& photos) {

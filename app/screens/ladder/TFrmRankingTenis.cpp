@@ -69,7 +69,9 @@ QVector<TFrmRankingTenis::Entry> TFrmRankingTenis::entries(Query& q, const QDate
 
 void TFrmRankingTenis::fill(ListFiller& filler, QVector<Entry> entries,
                             std::function<void()> done) {
-    PhotoList::fill(filler, PhotoSize, std::move(entries), &fillRow, std::move(done));
+    PhotoList::fill(
+        filler, PhotoSize, std::move(entries), &fillRow,
+        [](const Entry& e) { return QList<QByteArray>{e.photo}; }, std::move(done));
 }
 
 void TFrmRankingTenis::fillRow(ListRow* row, const Entry& e, RoundPhotoCache& photos) {

@@ -15,6 +15,7 @@
 #include <screens/common/MessageDlg.h>
 #include <screens/common/PhoneWindow.h>
 #include <screens/common/Photos.h>
+#include <screens/common/RoundPhotoCache.h>
 #include <screens/common/Screen.h>
 #include <screens/common/ScreenRegistry.h>
 #include <screens/common/SendMail.h>
@@ -279,6 +280,28 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1 px: a channel %2 levels off").arg(diameter).arg(worst)));
         }
+    }
+
+    void photos_cut_together_each_keep_their_own() {
+        // Forty photos cut at once on several threads, a repeated one and a missing one among
+        // them: each blob still shows its own picture.
+        QList<QByteArray> blobs;
+        QList<QColor> colours;
+        for (int i = 0; i < 40; ++i) {
+            QImage picture(30, 30, QImage::Format_RGB32);
+            colours << QColor(QColor::fromHsv(i * 9, 200, 220).rgb());
+            picture.fill(colours.last());
+            blobs << Photos::toPng(picture);
+        }
+        blobs << blobs.first() << QByteArray();
+        RoundPhotoCache::forgetAll();
+        const RoundPhotoCache photos(20);
+        photos.prepare(blobs);
+        for (int i = 0; i < 40; ++i) {
+            QCOMPARE(QColor(photos.photo(blobs[i]).toImage().pixel(10, 10)), colours[i]);
+        }
+        QCOMPARE(photos.photo(QByteArray()).toImage(),
+                 Photos::roundCut(Photos::defaultPicture(), 20).toImage());
     }
 
     void date_texts() {
