@@ -10,6 +10,7 @@
 #include <screens/common/ListFiller.h>
 #include <screens/common/ListRow.h>
 #include <screens/common/Screen.h>
+#include <utility>
 
 namespace {
 
@@ -85,6 +86,32 @@ private slots:
         list->row(0)->installEventFilter(&watch);
         QTRY_VERIFY(!filler.pending());
         QCOMPARE(rowsAtFirstPaint, 5);
+    }
+
+    void eachBatchIsPreparedJustBeforeItsRowsAreMade() {
+        Screen screen(nullptr);
+        auto* list = new BoundList(&screen, 100);
+        list->setGeometry(0, 0, 360, 450);
+        ListFiller filler(&screen, list);
+        QStringList seen;
+        filler.start(
+            40, [&seen](ListRow*, int index) { seen << QString::number(index); }, nullptr,
+            [&seen, list](int from, int to) {
+                seen << QStringLiteral("[%1,%2) after %3 rows")
+                            .arg(from)
+                            .arg(to)
+                            .arg(list->rowCount());
+            });
+        QTRY_VERIFY(!filler.pending());
+        QStringList expected;
+        for (const auto& [from, to] :
+             {std::pair{0, 5}, std::pair{5, 21}, std::pair{21, 37}, std::pair{37, 40}}) {
+            expected << QStringLiteral("[%1,%2) after %1 rows").arg(from).arg(to);
+            for (int i = from; i < to; ++i) {
+                expected << QString::number(i);
+            }
+        }
+        QCOMPARE(seen, expected);
     }
 
     void fillingAnewDropsTheEarlierRows() {
