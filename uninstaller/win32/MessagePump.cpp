@@ -44,4 +44,17 @@ void WaitPumping(HANDLE object, DWORD milliseconds) {
     }
 }
 
+void WaitPumpingUntilSignalled(HANDLE object) {
+    bool dispatching = true;
+    while (dispatching) {
+        // Messages already queued (seen by an earlier peek but left there) wake it too.
+        const DWORD woke =
+            MsgWaitForMultipleObjectsEx(1, &object, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0)
+            return;
+        dispatching = woke != WAIT_FAILED && PumpPendingMessages();
+    }
+    WaitForSingleObject(object, INFINITE);
+}
+
 } // namespace ombrix::win32

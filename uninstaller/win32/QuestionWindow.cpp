@@ -86,16 +86,22 @@ void QuestionWindow::Report(const ProgressCounts& counts) {
         SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(position_.Position()), 0);
         UpdateWindow(progress_);
     }
-    // The engine works on this thread: whatever the window has been asked meanwhile (paint,
-    // move, the close box) is done now, without waiting for anything.
+    // The engine works on this thread (its file calls wait here with the window working):
+    // whatever the window has been asked meanwhile (paint, move, the close box) is done now,
+    // without waiting for anything.
     (void)PumpPendingMessages();
 }
 
 void QuestionWindow::OnCommand(int id) {
-    if (id == ControlIds::cmdUninstallYes)
+    if (answered_)
+        return;
+    if (id == ControlIds::cmdUninstallYes) {
+        answered_ = true;
         events_.OnYes(*this);
-    else if (id == ControlIds::cmdUninstallNo)
+    } else if (id == ControlIds::cmdUninstallNo) {
+        answered_ = true;
         events_.OnNo();
+    }
 }
 
 void QuestionWindow::OnCloseBox() {

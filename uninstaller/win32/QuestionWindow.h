@@ -37,6 +37,9 @@ private:
     HWND progress_ = nullptr;
     ProgressPosition position_;
     bool done_ = false;
+    // Yes or No was pressed: the window only paints and moves from then on (its messages are
+    // dispatched while the uninstall works, which must never start a second one).
+    bool answered_ = false;
 };
 
 } // namespace ombrix::win32

@@ -229,21 +229,7 @@ Result<std::u16string> Win32FileSystem::ShortPathName(const std::u16string& path
 }
 
 Status Win32FileSystem::SetRedirection(Redirection redirection) {
-    using Disable = BOOL(WINAPI*)(PVOID*);
-    using Revert = BOOL(WINAPI*)(PVOID);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (redirection == Redirection::Off) {
-        auto disable = reinterpret_cast<Disable>(
-            reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
-        if (disable == nullptr)
-            return Status::Failure(ERROR_CALL_NOT_IMPLEMENTED);
-        return FromBool(disable(&redirectionCookie_));
-    }
-    auto revert = reinterpret_cast<Revert>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
-    if (revert == nullptr)
-        return Status::Failure(ERROR_CALL_NOT_IMPLEMENTED);
-    return FromBool(revert(redirectionCookie_));
+    return redirection_.Set(redirection);
 }
 
 } // namespace ombrix::win32

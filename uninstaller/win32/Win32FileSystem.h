@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/FileSystem.h"
+#include "win32/ThreadRedirection.h"
 #include "win32/WindowsHeaders.h"
 
 namespace ombrix::win32 {
 
-// Files and folders of the real Windows.
+// Files and folders of the real Windows, each call on the calling thread (redirection is that
+// thread's too).
 class Win32FileSystem final : public FileSystem {
 public:
     Result<std::uint32_t> GetAttributes(const std::u16string& path) override;
@@ -30,7 +32,7 @@ public:
     Status SetRedirection(Redirection redirection) override;
 
 private:
-    void* redirectionCookie_ = nullptr; // what Wow64DisableWow64FsRedirection handed back
+    ThreadRedirection redirection_;
 };
 
 } // namespace ombrix::win32

@@ -186,10 +186,17 @@ Result<std::u16string> Win32UserContext::ExpandForUser(TokenHandle token,
 }
 
 Status Win32UserContext::Impersonate(TokenHandle token) {
-    return FromBool(ImpersonateLoggedOnUser(TokenOf(token)));
+    if (!ImpersonateLoggedOnUser(TokenOf(token)))
+        return LastError();
+    // The files the core reaches for the user are reached by the worker.
+    const Status worker = files_.ImpersonateOnWorker(TokenOf(token));
+    if (!worker.ok())
+        ::RevertToSelf();
+    return worker;
 }
 
 void Win32UserContext::RevertToSelf() {
+    files_.RevertOnWorker();
     ::RevertToSelf();
 }
 

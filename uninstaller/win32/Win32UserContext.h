@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UserContext.h"
+#include "win32/WorkerFileSystem.h"
 
 namespace ombrix::win32 {
 
@@ -9,6 +10,9 @@ namespace ombrix::win32 {
 // first needed.
 class Win32UserContext final : public UserContext {
 public:
+    // files: the worker that makes the file calls, which acts for the same user as this thread.
+    explicit Win32UserContext(WorkerFileSystem& files) : files_(files) {}
+
     Result<std::u16string> ProcessAccountName() override;
     Result<std::u16string> EnvironmentVariable(const std::u16string& name) override;
     Result<std::u16string> ConsoleUserName() override;
@@ -26,6 +30,9 @@ public:
     Status ChangeAccountRight(const std::u16string& account, const std::u16string& right,
                               RightChange change) override;
     Status RefreshGroupPolicy(PolicyScope scope, PolicyRefresh how) override;
+
+private:
+    WorkerFileSystem& files_;
 };
 
 } // namespace ombrix::win32

@@ -12,6 +12,7 @@
 #include "win32/Win32TaskScheduler.h"
 #include "win32/Win32UserContext.h"
 #include "win32/WindowsHeaders.h"
+#include "win32/WorkerFileSystem.h"
 
 #include <objbase.h>
 
@@ -40,11 +41,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace ombrix::win32;
     OwnerWindow owner;
     Win32SystemInfo system;
-    Win32FileSystem files;
+    // The engine's file calls run on a worker thread of their own, so that this thread keeps
+    // the windows painting, moving and answering while one of them takes long.
+    Win32FileSystem filesOnWorker;
+    WorkerFileSystem files(filesOnWorker);
     Win32ProcessControl processes(instance, owner);
     Win32Dialogs dialogs(instance, owner);
     Win32TaskScheduler tasks;
-    Win32UserContext users;
+    Win32UserContext users(files);
     Win32Registry registry;
     Win32Fonts fonts;
     Win32RestartManager restartManager;

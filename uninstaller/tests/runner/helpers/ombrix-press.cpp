@@ -10,6 +10,11 @@
 //                                       OK, Yes, No or Cancel
 //   ombrix-press idle [WINDOW]          wait until the window (or every visible window) has
 //                                       painted, before a screenshot
+//   ombrix-press answers WINDOW         wait for the window (shown, taking input or not), then
+//                                       have it answer a message, repaint, and move by a pixel
+//                                       and back; prints "answer", "repaint" and "move" lines
+//                                       with the milliseconds each took, and fails when one of
+//                                       them has not happened after 10 s
 //   ombrix-press windows                list the visible top-level windows
 //
 // Texts are printed as "title<TAB>text" and
@@ -183,6 +188,52 @@ int Press(const std::wstring& className, const std::string& controlName) {
     return 0;
 }
 
+constexpr DWORD kAnswerLimitMs = 10000;
+
+// Asks the window's thread to move it (without waiting for that thread) and waits until it has.
+bool MovedTo(HWND window, int left, int top) {
+    SetWindowPos(window, nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        RECT now{};
+        GetWindowRect(window, &now);
+        if (now.left == left && now.top == top)
+            return true;
+        if (GetTickCount() - start > kAnswerLimitMs)
+            return false;
+        Sleep(5);
+    }
+}
+
+// What a person sees of a window whose thread works: it answers, it paints, it moves.
+int Answers(const std::wstring& className) {
+    HWND window = WaitForWindow(className, L"", Needs::Visible);
+    if (window == nullptr)
+        return Fail(L"no window " + className);
+    DWORD start = GetTickCount();
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerLimitMs, &ignored))
+        return Fail(L"no answer to a message in 10 s");
+    helper::Out(L"answer\t" + std::to_wstring(GetTickCount() - start));
+    start = GetTickCount();
+    InvalidateRect(window, nullptr, TRUE);
+    RECT update{};
+    while (GetUpdateRect(window, &update, FALSE)) {
+        if (GetTickCount() - start > kAnswerLimitMs)
+            return Fail(L"not repainted in 10 s");
+        Sleep(5);
+    }
+    helper::Out(L"repaint\t" + std::to_wstring(GetTickCount() - start));
+    start = GetTickCount();
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    if (!MovedTo(window, frame.left + 1, frame.top) || !MovedTo(window, frame.left, frame.top))
+        return Fail(L"not moved in 10 s");
+    helper::Out(L"move\t" + std::to_wstring(GetTickCount() - start));
+    return 0;
+}
+
 // The close box as a person uses it: the system close command, which the window handles as it
 // would a click on the box (a window may refuse it).
 int Close(const std::wstring& className) {
@@ -257,11 +308,13 @@ int wmain(int argc, wchar_t** argv) {
         EnumWindows(IdleWindow, 0);
         return 0;
     }
+    if (command == L"answers" && argc == 3)
+        return Answers(argv[2]);
     if (command == L"windows") {
         ListWindows();
         return 0;
     }
     helper::Err(L"usage: ombrix-press press WINDOW CONTROL | title WINDOW | close WINDOW | "
-                L"box TITLE BUTTON | idle WINDOW | windows");
+                L"box TITLE BUTTON | idle WINDOW | answers WINDOW | windows");
     return 2;
 }
