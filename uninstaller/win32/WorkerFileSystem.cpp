@@ -23,11 +23,59 @@ private:
     CRITICAL_SECTION& lock_;
 };
 
+// Most file calls take tens or hundreds of microseconds, and the engine makes the next one soon
+// after: both threads look for what they wait for a while before they wait through the system,
+// which costs each call several round trips (Looking says when it is worth it). A call that
+// takes longer is waited for with the windows working.
+constexpr LONGLONG kCallerLooksUs = 300;
+constexpr LONGLONG kWorkerLooksUs = 100;
+
+bool SeveralProcessors() {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 1;
+}
+
+LONGLONG TicksOf(LONGLONG microseconds) {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart * microseconds / 1000000;
+}
+
+// True once the condition holds, false when it did not for the time (never looked for on one
+// processor, where the looking would keep the other thread from running). It never gives its
+// processor away meanwhile: on a loaded machine that costs a whole time slice of another
+// program, milliseconds, at each call.
+template <typename Condition> bool LookFor(Condition condition, LONGLONG microseconds) {
+    static const bool several = SeveralProcessors();
+    if (!several)
+        return condition();
+    static const LONGLONG ticksPerMs = TicksOf(1000);
+    const LONGLONG limit = ticksPerMs * microseconds / 1000;
+    LARGE_INTEGER start{};
+    QueryPerformanceCounter(&start);
+    for (unsigned round = 1;; ++round) {
+        if (condition())
+            return true;
+        YieldProcessor();
+        if (round % 64 == 0) {
+            LARGE_INTEGER now{};
+            QueryPerformanceCounter(&now);
+            if (now.QuadPart - start.QuadPart >= limit)
+                return false;
+        }
+    }
+}
+
+LONG Read(volatile LONG& value) {
+    return InterlockedCompareExchange(&value, 0, 0);
+}
+
 } // namespace
 
 WorkerFileSystem::WorkerFileSystem(FileSystem& files) : files_(files) {
     InitializeCriticalSection(&lock_);
-    wake_ = CreateSemaphoreW(nullptr, 0, 0x7fffffff, nullptr);
+    wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     // The first call's event is made beforehand: a worker is only started when it has one.
     const HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (done == nullptr)
@@ -43,7 +91,7 @@ WorkerFileSystem::~WorkerFileSystem() {
             const Locked locked(lock_);
             stopping_ = true;
         }
-        ReleaseSemaphore(wake_, 1, nullptr);
+        SetEvent(wake_);
         WaitForSingleObject(thread_, INFINITE);
         CloseHandle(thread_);
     }
@@ -54,24 +102,51 @@ WorkerFileSystem::~WorkerFileSystem() {
     DeleteCriticalSection(&lock_);
 }
 
+WorkerFileSystem::Job* WorkerFileSystem::TakeJob(bool& stopping) {
+    const Locked locked(lock_);
+    stopping = stopping_;
+    if (queue_.empty())
+        return nullptr;
+    Job* job = queue_.front();
+    queue_.pop_front();
+    InterlockedDecrement(&queued_);
+    return job;
+}
+
+bool WorkerFileSystem::JobsQueued() {
+    return Read(queued_) != 0;
+}
+
 DWORD WINAPI WorkerFileSystem::WorkerMain(void* self) {
     auto& files = *static_cast<WorkerFileSystem*>(self);
+    Looking looking; // for the next call
     for (;;) {
-        WaitForSingleObject(files.wake_, INFINITE);
-        Job* job = nullptr;
-        {
-            const Locked locked(files.lock_);
-            if (files.queue_.empty()) {
-                if (files.stopping_)
-                    return 0;
+        bool stopping = false;
+        Job* job = files.TakeJob(stopping);
+        if (job == nullptr) {
+            if (stopping)
+                return 0;
+            if (looking.Worthwhile()) {
+                const bool found =
+                    LookFor([&files] { return files.JobsQueued(); }, kWorkerLooksUs);
+                looking.Found(found);
+                if (found)
+                    continue;
+            }
+            // Asleep first, then the queue looked at once more: a call queued in between
+            // either is seen here or wakes the worker.
+            InterlockedExchange(&files.workerAsleep_, 1);
+            if (files.JobsQueued()) {
+                InterlockedExchange(&files.workerAsleep_, 0);
                 continue;
             }
-            job = files.queue_.front();
-            files.queue_.pop_front();
+            WaitForSingleObject(files.wake_, INFINITE);
+            continue;
         }
-        const HANDLE done = job->done; // the job is gone once its caller sees done
+        const HANDLE done = job->done; // the job is gone once its caller sees it made
         job->run(job->work);
-        SetEvent(done);
+        if (InterlockedExchange(&job->state, kMade) == kWaited)
+            SetEvent(done);
     }
 }
 
@@ -87,9 +162,11 @@ HANDLE WorkerFileSystem::TakeDoneEvent() {
     return CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
-void WorkerFileSystem::ReturnDoneEvent(HANDLE done) {
+void WorkerFileSystem::ReturnDoneEvent(HANDLE done, bool looked, bool found) {
     const Locked locked(lock_);
     doneEvents_.push_back(done);
+    if (looked)
+        callerLooking_.Found(found);
 }
 
 template <typename Call> auto WorkerFileSystem::OnWorker(Call call) -> decltype(call()) {
@@ -108,14 +185,21 @@ template <typename Call> auto WorkerFileSystem::OnWorker(Call call) -> decltype(
             thrown = std::current_exception();
         }
     };
-    Job job{[](void* w) { (*static_cast<decltype(work)*>(w))(); }, &work, done};
+    Job job{[](void* w) { (*static_cast<decltype(work)*>(w))(); }, &work, done, kQueued};
+    bool look = false;
     {
         const Locked locked(lock_);
         queue_.push_back(&job);
+        InterlockedIncrement(&queued_);
+        look = callerLooking_.Worthwhile();
     }
-    ReleaseSemaphore(wake_, 1, nullptr);
-    WaitPumpingUntilSignalled(done);
-    ReturnDoneEvent(done);
+    if (InterlockedExchange(&workerAsleep_, 0) != 0)
+        SetEvent(wake_);
+    const bool madeSoon =
+        look && LookFor([&job] { return Read(job.state) == kMade; }, kCallerLooksUs);
+    if (!madeSoon && InterlockedCompareExchange(&job.state, kWaited, kQueued) == kQueued)
+        WaitPumpingUntilSignalled(done);
+    ReturnDoneEvent(done, look, madeSoon);
     if (thrown)
         std::rethrow_exception(thrown);
     return std::move(*outcome);
