@@ -317,3 +317,96 @@ CREATE DEFINER = CURRENT_USER FUNCTION fn_confere_senha(p_codigo INT, p_senha VA
     RETURN EXISTS (SELECT 1 FROM tb_associados
                    WHERE BN_CODASS = p_codigo
                      AND CAST(BC_SENHA AS BINARY) = CAST(p_senha AS BINARY));
+
+-- What decides a booking, kept as numbers that only grow, one for each member and each slot.
+-- Every write of a booking, a challenge or a complaint adds one to the number of each member it
+-- names and of the slot it holds; a court that comes, goes or changes adds one to number 0, which
+-- every booking reads too (a court's sport decides which bookings count). A member's key is his
+-- code; a slot's key is minus (the TO_DAYS of its day times 2^32 plus its timetable code), the
+-- court left out since the timetable code names it. Keys that met would only share a number, which
+-- is never wrong: the booking code reads the sum for its members and its slot with its checks
+-- before the schedule lock and again as it takes the lock, and only an equal sum, meaning that
+-- nothing it read was written meanwhile, spares it reading everything again. A key without a row
+-- has not been written since the table was made: its number is 0.
+CREATE TABLE tb_versoes (
+    BN_CHAVE BIGINT NOT NULL,
+    BN_VERSAO BIGINT UNSIGNED NOT NULL,
+    PRIMARY KEY (BN_CHAVE)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+DELIMITER //
+
+CREATE DEFINER = CURRENT_USER PROCEDURE pr_versao(p_chave BIGINT)
+    MODIFIES SQL DATA
+    SQL SECURITY DEFINER
+BEGIN
+    IF p_chave IS NOT NULL THEN
+        INSERT INTO tb_versoes (BN_CHAVE, BN_VERSAO) VALUES (p_chave, 1)
+        ON DUPLICATE KEY UPDATE BN_VERSAO = BN_VERSAO + 1;
+    END IF;
+END //
+
+-- A row of tb_reservas or tb_desafios: its slot and its players (a member named twice counts
+-- twice, which changes nothing: only an equal sum means something).
+CREATE DEFINER = CURRENT_USER PROCEDURE pr_versao_reserva(p_data DATE, p_horario INT,
+                                                          p_associado1 INT, p_associado2 INT,
+                                                          p_associado3 INT, p_associado4 INT)
+    MODIFIES SQL DATA
+    SQL SECURITY DEFINER
+BEGIN
+    CALL pr_versao(-(TO_DAYS(p_data) * 4294967296 + p_horario));
+    CALL pr_versao(p_associado1);
+    CALL pr_versao(p_associado2);
+    CALL pr_versao(p_associado3);
+    CALL pr_versao(p_associado4);
+END //
+
+CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_versao_inclusao AFTER INSERT ON tb_reservas
+    FOR EACH ROW CALL pr_versao_reserva(NEW.BD_DATA, NEW.BN_CODHOR, NEW.BN_CODASS1,
+                                        NEW.BN_CODASS2, NEW.BN_CODASS3, NEW.BN_CODASS4) //
+CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_versao_exclusao AFTER DELETE ON tb_reservas
+    FOR EACH ROW CALL pr_versao_reserva(OLD.BD_DATA, OLD.BN_CODHOR, OLD.BN_CODASS1,
+                                        OLD.BN_CODASS2, OLD.BN_CODASS3, OLD.BN_CODASS4) //
+CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_versao_alteracao AFTER UPDATE ON tb_reservas
+    FOR EACH ROW
+BEGIN
+    CALL pr_versao_reserva(OLD.BD_DATA, OLD.BN_CODHOR, OLD.BN_CODASS1, OLD.BN_CODASS2,
+                           OLD.BN_CODASS3, OLD.BN_CODASS4);
+    CALL pr_versao_reserva(NEW.BD_DATA, NEW.BN_CODHOR, NEW.BN_CODASS1, NEW.BN_CODASS2,
+                           NEW.BN_CODASS3, NEW.BN_CODASS4);
+END //
+
+CREATE DEFINER = CURRENT_USER TRIGGER tg_desafios_versao_inclusao AFTER INSERT ON tb_desafios
+    FOR EACH ROW CALL pr_versao_reserva(NEW.BD_DATA, NEW.BN_CODHOR, NEW.BN_CODASS1,
+                                        NEW.BN_CODASS2, NULL, NULL) //
+CREATE DEFINER = CURRENT_USER TRIGGER tg_desafios_versao_exclusao AFTER DELETE ON tb_desafios
+    FOR EACH ROW CALL pr_versao_reserva(OLD.BD_DATA, OLD.BN_CODHOR, OLD.BN_CODASS1,
+                                        OLD.BN_CODASS2, NULL, NULL) //
+CREATE DEFINER = CURRENT_USER TRIGGER tg_desafios_versao_alteracao AFTER UPDATE ON tb_desafios
+    FOR EACH ROW
+BEGIN
+    CALL pr_versao_reserva(OLD.BD_DATA, OLD.BN_CODHOR, OLD.BN_CODASS1, OLD.BN_CODASS2, NULL,
+                           NULL);
+    CALL pr_versao_reserva(NEW.BD_DATA, NEW.BN_CODHOR, NEW.BN_CODASS1, NEW.BN_CODASS2, NULL,
+                           NULL);
+END //
+
+CREATE DEFINER = CURRENT_USER TRIGGER tg_denuncias_versao_inclusao AFTER INSERT ON tb_denuncias
+    FOR EACH ROW CALL pr_versao(NEW.BN_CODASSDEN) //
+CREATE DEFINER = CURRENT_USER TRIGGER tg_denuncias_versao_exclusao AFTER DELETE ON tb_denuncias
+    FOR EACH ROW CALL pr_versao(OLD.BN_CODASSDEN) //
+CREATE DEFINER = CURRENT_USER TRIGGER tg_denuncias_versao_alteracao AFTER UPDATE ON tb_denuncias
+    FOR EACH ROW
+BEGIN
+    CALL pr_versao(OLD.BN_CODASSDEN);
+    CALL pr_versao(NEW.BN_CODASSDEN);
+END //
+
+CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_versao_inclusao AFTER INSERT ON tb_quadras
+    FOR EACH ROW CALL pr_versao(0) //
+CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_versao_exclusao AFTER DELETE ON tb_quadras
+    FOR EACH ROW CALL pr_versao(0) //
+CREATE DEFINER = CURRENT_USER TRIGGER tg_quadras_versao_alteracao AFTER UPDATE ON tb_quadras
+    FOR EACH ROW CALL pr_versao(0) //
+
+DELIMITER ;

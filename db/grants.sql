@@ -82,6 +82,13 @@ SET @vorelia_grant = CONCAT('GRANT SELECT ON ', @vorelia_club, '.tb_marcacoes_pe
 PREPARE vorelia_grant FROM @vorelia_grant;
 EXECUTE vorelia_grant;
 
+-- The numbers that tell the booking code whether what it read before the schedule lock still
+-- holds: read only, kept by the triggers of the bookings, challenges, complaints and courts.
+SET @vorelia_grant = CONCAT('GRANT SELECT ON ', @vorelia_club, '.tb_versoes TO ',
+                            @vorelia_account);
+PREPARE vorelia_grant FROM @vorelia_grant;
+EXECUTE vorelia_grant;
+
 -- Bookings and challenges are made, changed (players, scores, withdrawals) and cancelled.
 SET @vorelia_grant = CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON ', @vorelia_club,
                             '.tb_reservas TO ', @vorelia_account);

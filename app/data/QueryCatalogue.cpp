@@ -331,6 +331,23 @@ QString horarioDe() {
            text(sobALinha) + text(") WHERE P.BN_CODEMP=1");
 }
 
+// The numbers of what decides a booking (db/club.sql keeps them): number 0 (the courts), the
+// members `members` and the slot (its key as db/club.sql makes it), summed. Each only grows, so
+// the sum is the same again exactly when none of them was written.
+QString versoes(const QString& members) {
+    return text("(SELECT COALESCE(SUM(V.BN_VERSAO),0) FROM tb_versoes V WHERE V.BN_CHAVE IN (0,") +
+           members + text(",-(TO_DAYS(:DATA)*4294967296+:CODHOR))") + text(sobALinha) +
+           text(") AS VERSAO");
+}
+
+QString versoesTenis() {
+    return versoes(text(":ASSOCIADO,:ADVERSARIO"));
+}
+
+QString versoesGrupo() {
+    return versoes(text(":ASSOCIADO"));
+}
+
 } // namespace
 
 QString confereReservaTenis() {
@@ -349,14 +366,25 @@ QString confereReservaTenis() {
                 " AND C.BD_DATA=:DATA AND C.BN_CODHOR=:CODHOR"
                 " AND COALESCE(C.BC_DESISCODTEN1,'N')<>'S'"
                 " AND COALESCE(C.BC_DESISCODTEN2,'N')<>'S'") +
-           text(sobALinha) + text(") AS DESAFIOSHORARIO,") + horarioColunas() + horarioDe();
+           text(sobALinha) + text(") AS DESAFIOSHORARIO,") + versoesTenis() + u',' +
+           horarioColunas() + horarioDe();
 }
 
 QString confereReservaGrupo() {
     const QString member = text(":ASSOCIADO");
     return text("SELECT P.BN_CODEMP,") + marcadoNoDia(member) + text(" AS MARCADO1,") +
            denuncias(member) + text(" AS DENUNCIAS,") + semana(member, text("SEMANA1")) + u',' +
-           horarioColunas() + horarioDe();
+           versoesGrupo() + u',' + horarioColunas() + horarioDe();
+}
+
+QString confereVersaoTenis() {
+    return text("SELECT P.BN_CODEMP,") + versoesTenis() +
+           text(" FROM tb_parametros P WHERE P.BN_CODEMP=1");
+}
+
+QString confereVersaoGrupo() {
+    return text("SELECT P.BN_CODEMP,") + versoesGrupo() +
+           text(" FROM tb_parametros P WHERE P.BN_CODEMP=1");
 }
 
 QString confereHorario() {

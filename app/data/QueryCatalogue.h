@@ -71,9 +71,16 @@ QString reservaDoHorarioCodigos();
 //    DENUNCIAS (of the member), SEMANA1A, SEMANA1B, and the slot's booking row.
 //  - the slot alone (:QUADRA, :DATA, :CODHOR): its booking row.
 // The booking row: BN_CODRES (null when the slot has none), BN_CODASS1..4, HORA1..4.
+// Tennis and group also give VERSAO: the sum of the numbers the database keeps of what decides
+// the booking (the courts, the members named, the slot), which only grow with every write.
 QString confereReservaTenis();
 QString confereReservaGrupo();
 QString confereHorario();
+// The lock row and VERSAO alone, with the parameters of confereReservaTenis or
+// confereReservaGrupo: as the lock (sobBloqueio), an equal VERSAO tells that what the check
+// before the lock read still holds, for a fraction of the check's work on the server.
+QString confereVersaoTenis();
+QString confereVersaoGrupo();
 // A statement of QueryConfereReserva as the schedule lock: the lock row read FOR UPDATE first,
 // then the rest as it is once the lock is held.
 QString sobBloqueio(const QString& confere);

@@ -259,10 +259,12 @@ bool LargeClub::generate(TestDatabase& db, const LargeClubShape& shape, QString&
 bool LargeClub::ensure(TestDatabase& db, Regenerate regenerate,
                        const std::function<bool()>& afterGenerate) {
     const QVariant existing = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_reservas"));
-    // A club kept from before the booking counts were kept ahead lacks their table (and the
-    // triggers that fill it): it is made again.
+    // A club kept from before the booking counts were kept ahead, or from before the numbers
+    // of what decides a booking, lacks their tables (and the triggers that fill them): it is
+    // made again.
     const bool countsKept =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_marcacoes_periodo")).isValid();
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_marcacoes_periodo")).isValid() &&
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_versoes")).isValid();
     if (regenerate == Regenerate::IfMissing && existing.isValid() &&
         existing.toInt() >= LargeClubShape{}.bookings && countsKept) {
         if (!db.setUpLogin()) {

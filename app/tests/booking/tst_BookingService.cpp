@@ -69,6 +69,7 @@ void tst_BookingService::init() {
     dm_.reset();
     QVERIFY2(
         db_->exec(QStringLiteral("DELETE FROM tb_reservas; DELETE FROM tb_avisos;"
+                                 "DELETE FROM tb_denuncias; DELETE FROM tb_desafios;"
                                  "DELETE FROM tb_associados; DELETE FROM tb_horarios;"
                                  "DELETE FROM tb_quadras; DELETE FROM tb_modalidades;"
                                  "INSERT IGNORE INTO tb_parametros (BN_CODEMP) VALUES (1);")) &&
@@ -387,16 +388,18 @@ void tst_BookingService::eachOperationAsksTheServerAFewTimes() {
 }
 
 void tst_BookingService::theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock_data() {
+    QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("check");
     QTest::addColumn<QString>("expected");
     const auto row = [](const char* tag, const char* meanwhile, const char* operation,
-                        BookingOutcome outcome, const char* check, const char* expected) {
-        QTest::newRow(tag) << QString::fromLatin1(meanwhile) << QString::fromLatin1(operation)
-                           << static_cast<int>(outcome) << QString::fromLatin1(check)
-                           << QString::fromLatin1(expected);
+                        BookingOutcome outcome, const char* check, const char* expected,
+                        const char* before = "") {
+        QTest::newRow(tag) << QString::fromLatin1(before) << QString::fromLatin1(meanwhile)
+                           << QString::fromLatin1(operation) << static_cast<int>(outcome)
+                           << QString::fromLatin1(check) << QString::fromLatin1(expected);
     };
     row("the slot booked",
         "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, "
@@ -412,9 +415,23 @@ void tst_BookingService::theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock_dat
         "group", BookingOutcome::PlayerAdded,
         "SELECT CONCAT(COUNT(*), ':', MAX(BN_CODASS1), ',', MAX(BN_CODASS2)) FROM tb_reservas",
         "1:3,1");
+    // Neither a booking nor a challenge: what the lock reads first tells that the opponent was
+    // written meanwhile, and the rest is read again.
+    row("the opponent's second complaint",
+        "INSERT INTO tb_denuncias (BN_CODASS, BN_CODASSDEN, BC_MOTIVO, BD_NODIA, BD_DATDEN, "
+        "BC_LIBERA) VALUES (3,2,'2','2024-03-02','2024-03-02','N')",
+        "tennis", BookingOutcome::TooManyComplaints, "SELECT COUNT(*) FROM tb_reservas", "0",
+        "INSERT INTO tb_denuncias (BN_CODASS, BN_CODASSDEN, BC_MOTIVO, BD_NODIA, BD_DATDEN, "
+        "BC_LIBERA) VALUES (4,2,'1','2024-03-01','2024-03-01','N')");
+    // Nor a member: the member's beach game of the day becomes a tennis game.
+    row("a court given to the sport", "UPDATE tb_quadras SET BN_CODMOD=1 WHERE BN_CODQUA=2",
+        "tennis", BookingOutcome::MemberBookedThatDay, "SELECT COUNT(*) FROM tb_reservas", "1",
+        "INSERT INTO tb_reservas (BN_CODQUA, BD_DATA, BN_CODHOR, BN_CODASS1, BC_HORARIOASS1) "
+        "VALUES (2,'2024-03-13',20,1,'07:00:00')");
 }
 
 void tst_BookingService::theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock() {
+    QFETCH(QString, before);
     QFETCH(QString, meanwhile);
     QFETCH(QString, operation);
     QFETCH(int, outcome);
@@ -422,6 +439,9 @@ void tst_BookingService::theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock() {
     QFETCH(QString, expected);
     // Another device holds the lock; this member's booking passes its early check and queues
     // for the lock; the other device writes and commits; the booking then takes the lock.
+    if (!before.isEmpty()) {
+        QVERIFY2(db_->exec(before), qPrintable(db_->why()));
+    }
     ConnectionSettings slow = db_->settings();
     slow.idleTransactionSeconds = 60;
     slow.lockWaitSeconds = 30;
@@ -441,11 +461,15 @@ void tst_BookingService::theRecheckSeesWhatWasWrittenWhileItWaitedForTheLock() {
     });
     QElapsedTimer waited;
     waited.start();
-    while (count(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
-                                "trx_state='LOCK WAIT'")) == 0 &&
+    // The member's statement that takes the lock, seen in its own database, still reading the
+    // lock row (the server's "Statistics" stage, where a locked row is waited for).
+    while (count(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                "DB=DATABASE() AND COMMAND='Query' AND STATE='Statistics' AND "
+                                "INFO LIKE '%FOR UPDATE'")) == 0 &&
            waited.elapsed() < 20'000) {
         QTest::qWait(5);
     }
+    QVERIFY2(waited.elapsed() < 20'000, "the booking was never seen waiting for the lock");
     QSqlQuery write(holder.ConexaoServidor.database());
     const bool written = write.exec(meanwhile) && holder.ConexaoServidor.commit();
     member.join();

@@ -5,7 +5,7 @@
 // on the first and last day of months, on the 1st of January and on the 29th of February).
 // A club whose database was made before the counts were kept gets them from db/upgrade-counts.sh
 // through the administrator's client, the same stored programs as db/club.sql makes and the
-// same ranking.
+// same ranking; so do the numbers the booking code compares under the schedule lock.
 #include "AdminLogin.h"
 #include "PlainConnection.h"
 #include "TestDatabase.h"
@@ -320,10 +320,18 @@ void tst_RankingCounts::anOlderClubIsCountedByTheUpgrade() {
                                 "tg_quadras_conta_exclusao", "tg_quadras_conta_alteracao"}) {
         older << QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger));
     }
-    for (const char* procedure : {"pr_conta_associado", "pr_conta_reserva", "pr_conta_quadra"}) {
+    for (const char* table : {"reservas", "desafios", "denuncias", "quadras"}) {
+        for (const char* event : {"inclusao", "exclusao", "alteracao"}) {
+            older << QStringLiteral("DROP TRIGGER tg_%1_versao_%2")
+                         .arg(QLatin1String(table), QLatin1String(event));
+        }
+    }
+    for (const char* procedure : {"pr_conta_associado", "pr_conta_reserva", "pr_conta_quadra",
+                                  "pr_versao", "pr_versao_reserva"}) {
         older << QStringLiteral("DROP PROCEDURE %1").arg(QLatin1String(procedure));
     }
-    older << QStringLiteral("DROP TABLE tb_marcacoes_periodo")
+    older << QStringLiteral("DROP TABLE tb_versoes")
+          << QStringLiteral("DROP TABLE tb_marcacoes_periodo")
           << QStringLiteral("DROP INDEX ix_reservas_quadra_data ON tb_reservas");
     QVERIFY2(db_->run(older), qPrintable(db_->lastError()));
 

@@ -160,7 +160,8 @@ void tst_QueryCatalogue::everyQueryAnswers_data() {
                        {"QUADRA", 1},        {"CODHOR", 110}};
     const QStringList confereTenis{"BN_CODEMP", "MARCADO1",  "MARCADO2",        "DESAFIOS",
                                    "DENUNCIAS", "SEMANA1A",  "SEMANA1B",        "SEMANA2A",
-                                   "SEMANA2B",  "BN_CODRES", "DESAFIOSHORARIO", "HORA1"};
+                                   "SEMANA2B",  "BN_CODRES", "DESAFIOSHORARIO", "HORA1",
+                                   "VERSAO"};
     row("confere reserva tenis", "QueryConfereReserva", C::confereReservaTenis(), tenis,
         Kind::Open, confereTenis, 1, "DENUNCIAS", "2");
     row("confere reserva tenis, open challenge", "QueryConfereReserva", C::confereReservaTenis(),
@@ -179,6 +180,13 @@ void tst_QueryCatalogue::everyQueryAnswers_data() {
          {"CODHOR", 301}},
         Kind::Open, {"BN_CODEMP", "MARCADO1", "DENUNCIAS", "SEMANA1A", "BN_CODASS2", "HORA2"}, 1,
         "HORA2", "08:05:00");
+    // The numbers of what decides a booking alone, as the lock.
+    row("confere versao tenis as the lock", "QueryConfereReserva",
+        C::sobBloqueio(C::confereVersaoTenis()), tenis, Kind::Open, {"BN_CODEMP", "VERSAO"}, 1);
+    row("confere versao grupo as the lock", "QueryConfereReserva",
+        C::sobBloqueio(C::confereVersaoGrupo()),
+        {{"ASSOCIADO", 1005}, {"DATA", day}, {"QUADRA", 3}, {"CODHOR", 301}}, Kind::Open,
+        {"BN_CODEMP", "VERSAO"}, 1);
     row("confere horario", "QueryConfereReserva", C::confereHorario(),
         {{"QUADRA", 3}, {"DATA", day}, {"CODHOR", 301}}, Kind::Open, {"BN_CODEMP", "BN_CODRES"}, 1,
         "BN_CODRES", "3");

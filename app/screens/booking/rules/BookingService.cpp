@@ -47,7 +47,7 @@ bool BookingService::lock() {
     return q.open() && q.hasRows();
 }
 
-BookingService::Check BookingService::readFacts(const QString& statement,
+BookingService::Check BookingService::readFacts(const QString& statement, const QString& numbers,
                                                 const std::function<void(Query&)>& bind,
                                                 Reading reading, Facts& out) {
     const bool asTheLock = reading == Reading::AsTheLock;
@@ -56,6 +56,21 @@ BookingService::Check BookingService::readFacts(const QString& statement,
         return lock() ? Check::Ok : Check::LockFailed;
     }
     Query& q = dm_.QueryConfereReserva;
+    if (asTheLock && !numbers.isEmpty() && out.version) {
+        // The lock with the numbers of what decides the write: the same as before the lock, and
+        // nothing of what was read then has been written since.
+        q.close();
+        q.setStatement(QueryCatalogue::sobBloqueio(numbers));
+        bind(q);
+        if (const Check read = BookingTransaction::openCheck(q); read != Check::Ok) {
+            return read;
+        }
+        if (!q.isNull(QStringLiteral("VERSAO")) &&
+            q.int64(QStringLiteral("VERSAO")) == *out.version) {
+            return Check::Ok;
+        }
+        // Written meanwhile: all of it is read again, under the lock now held.
+    }
     q.close();
     q.setStatement(asTheLock ? QueryCatalogue::sobBloqueio(statement) : statement);
     bind(q);
@@ -74,6 +89,9 @@ BookingService::Check BookingService::readFacts(const QString& statement,
     out.memberWeek = count("SEMANA1A") + count("SEMANA1B");
     out.opponentWeek = count("SEMANA2A") + count("SEMANA2B");
     out.slotChallenges = count("DESAFIOSHORARIO");
+    if (q.hasColumn(QStringLiteral("VERSAO")) && !q.isNull(QStringLiteral("VERSAO"))) {
+        out.version = q.int64(QStringLiteral("VERSAO"));
+    }
     if (!q.isNull(QStringLiteral("BN_CODRES"))) {
         out.slot.codRes = q.integer(QStringLiteral("BN_CODRES"));
         for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
@@ -260,9 +278,11 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
         q.setInteger(QStringLiteral("CODHOR"), r.slot.codHor);
     };
     const QString check = QueryCatalogue::confereReservaTenis();
+    const QString numbers = QueryCatalogue::confereVersaoTenis();
     Facts facts;
-    if (const Refusal refusal = refusalOf(readFacts(check, bind, Reading::BeforeTheLock, facts),
-                                          BookingOutcome::DayBookingsUnreadable)) {
+    if (const Refusal refusal =
+            refusalOf(readFacts(check, numbers, bind, Reading::BeforeTheLock, facts),
+                      BookingOutcome::DayBookingsUnreadable)) {
         return *refusal;
     }
     if (const Refusal refusal = tennisRefusal(r, facts)) {
@@ -272,8 +292,9 @@ BookingOutcome BookingService::bookTennis(const TennisBookingRequest& r) {
     if (!transaction.start()) {
         return BookingOutcome::LockFailed;
     }
-    if (const Refusal refusal = refusalOf(readFacts(check, bind, Reading::AsTheLock, facts),
-                                          BookingOutcome::DayBookingsUnreadable)) {
+    if (const Refusal refusal =
+            refusalOf(readFacts(check, numbers, bind, Reading::AsTheLock, facts),
+                      BookingOutcome::DayBookingsUnreadable)) {
         return *refusal;
     }
     if (const Refusal refusal = tennisRefusal(r, facts)) {
@@ -316,7 +337,8 @@ GroupResult BookingService::addGroupPlayer(const GroupAddRequest& r) {
     // doubled.
     const auto decide = [&](Reading reading, Facts& facts) -> Refusal {
         if (const Refusal refusal =
-                refusalOf(readFacts(QueryCatalogue::confereReservaGrupo(), bind, reading, facts),
+                refusalOf(readFacts(QueryCatalogue::confereReservaGrupo(),
+                                    QueryCatalogue::confereVersaoGrupo(), bind, reading, facts),
                           BookingOutcome::DayBookingsUnreadable)) {
             return *refusal;
         }
@@ -380,7 +402,7 @@ GroupResult BookingService::leaveGroup(const BookingSlot& slot, const QDate& dat
     // from another device since the screen loaded its list is not lost.
     const auto decide = [&](Reading reading, Facts& facts) -> Refusal {
         if (const Refusal refusal =
-                refusalOf(readFacts(QueryCatalogue::confereHorario(), bind, reading, facts),
+                refusalOf(readFacts(QueryCatalogue::confereHorario(), {}, bind, reading, facts),
                           BookingOutcome::UpdateFailed)) {
             return *refusal;
         }

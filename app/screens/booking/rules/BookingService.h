@@ -70,10 +70,13 @@ enum class RecheckUnderLock { Yes, No };
 // The booking code of the five sports, without any widget. What decides a write (the member's and
 // the opponent's bookings of the day, complaints, open challenges, weekly counts, the slot as it
 // is now) is read by one statement before the schedule lock, outside any transaction, so that a
-// refusal takes no lock at all. Then the write's transaction takes the lock with the same
-// statement, which reads it all again as it is once the lock is held, and the write and the
-// commit follow: the lock is held for three round trips (the lock with the re-check, the write,
-// the commit), and every refusal and error after it rolls back.
+// refusal takes no lock at all. With it comes the sum of the numbers the database keeps of all
+// that (they grow with every write of a booking, challenge, complaint or court). Then the write's
+// transaction takes the lock with a statement that reads that sum alone, as it is once the lock
+// is held: the same sum means that nothing read before was written since, and the write and the
+// commit follow; another sum reads it all again under the lock first. The lock is held for three
+// round trips (the lock with the re-check, the write, the commit) when nothing was written
+// meanwhile, and every refusal and error after it rolls back.
 class BookingService {
 public:
     explicit BookingService(TDM& dm, RecheckUnderLock recheck = RecheckUnderLock::Yes);
@@ -123,6 +126,9 @@ private:
         qint64 opponentWeek = 0;
         qint64 slotChallenges = 0; // challenges holding the tennis slot that day
         StoredBooking slot;        // the slot's booking row as it is
+        // The sum of the numbers the database keeps of what decides the write (VERSAO); none
+        // for a check that reads the slot alone.
+        std::optional<qint64> version;
     };
     enum class Reading { BeforeTheLock, AsTheLock };
     using Check = BookingTransaction::Check;
@@ -131,8 +137,11 @@ private:
     using Refusal = std::optional<BookingOutcome>;
 
     // Runs `statement` of QueryConfereReserva (bound by `bind`) before the lock, or as the lock
-    // itself. A missing lock row, a lock wait that ran out and a lost server are LockFailed.
-    [[nodiscard]] Check readFacts(const QString& statement,
+    // itself. As the lock, when `numbers` (the statement's VERSAO alone) is given and `out`
+    // holds what was read before the lock, the lock is taken with `numbers`: an equal VERSAO
+    // leaves `out` as it is, any other reads `statement` again under the lock. A missing lock
+    // row, a lock wait that ran out and a lost server are LockFailed.
+    [[nodiscard]] Check readFacts(const QString& statement, const QString& numbers,
                                   const std::function<void(Query&)>& bind, Reading reading,
                                   Facts& out);
     // What a check that did not come back ends the operation with: the lock's failure, or

@@ -9,8 +9,9 @@ class Query;
 //
 // The lock is held for as few round trips as the write allows: what decides the write is read
 // before the transaction (a refusal then needs no lock at all), and under the lock one check
-// statement takes the lock and reads it all again as it is now (QueryCatalogue::sobBloqueio),
-// then the write and the commit follow.
+// statement takes the lock and reads as it is now either it all again or the numbers that tell
+// whether any of it was written since (QueryCatalogue::sobBloqueio), then the write and the
+// commit follow.
 class BookingTransaction {
 public:
     // How a check of what decides a write ended.
