@@ -136,7 +136,9 @@ void client(int index, int attempts, const ConnectionSettings& base, RecheckUnde
             r.slot = {std::nullopt, TennisCourt, tennisCodHor(i), i + 1};
             r.dataReserva = BookingDay;
             r.modalidade = Sport::Tenis;
-            r.member = pick(1, Members);
+            // The sport menu keeps a member with two complaints (40) from the booking screen:
+            // he is never the one who books, only the opponent the booking code refuses.
+            r.member = pick(1, Members - 1);
             r.opponent = pick(1, Members);
             if (r.opponent == r.member) {
                 r.opponent = r.member % Members + 1;
