@@ -285,13 +285,25 @@ namespace {
 // transaction is seen either.
 const char* const sobALinha = " AND P.BN_CODEMP=1";
 
-// Bookings of the sport on the day in which :MEMBER holds any of the four places.
+// The players' bookings of the sport from the week window's first day (:DATAAUX while :SEMANAL is
+// on, the booking day otherwise) to :DATA, joined to the lock row: the day's and the week's
+// counts below all come from this one read of the bookings, the players' indexes giving its rows.
+QString reservasDosJogadores(const QString& members) {
+    QString places;
+    for (int n = 1; n <= 4; ++n) {
+        places += (n > 1 ? text(" OR R.BN_CODASS") : text("R.BN_CODASS")) + QString::number(n) +
+                  text(" IN (") + members + u')';
+    }
+    return text(" LEFT JOIN (tb_reservas R INNER JOIN tb_quadras Q ON Q.BN_CODQUA=R.BN_CODQUA"
+                " AND Q.BN_CODMOD=:MODALIDADE) ON R.BD_DATA BETWEEN IF(:SEMANAL,:DATAAUX,:DATA)"
+                " AND :DATA AND (") +
+           places + u')' + text(sobALinha);
+}
+
+// Of those, the bookings of the day in which `member` holds any of the four places.
 QString marcadoNoDia(const QString& member) {
-    return text("(SELECT COUNT(*) FROM tb_reservas R INNER JOIN tb_quadras Q"
-                " ON Q.BN_CODQUA=R.BN_CODQUA WHERE Q.BN_CODMOD=:MODALIDADE AND R.BD_DATA=:DATA"
-                " AND (R.BN_CODASS1=") +
-           member + text(" OR R.BN_CODASS2=") + member + text(" OR R.BN_CODASS3=") + member +
-           text(" OR R.BN_CODASS4=") + member + u')' + text(sobALinha) + u')';
+    return text("COUNT(CASE WHEN R.BD_DATA=:DATA AND ") + member +
+           text(" IN (R.BN_CODASS1,R.BN_CODASS2,R.BN_CODASS3,R.BN_CODASS4) THEN 1 END)");
 }
 
 // Uncleared complaints against :MEMBER, several about the same day and reason counted once (the
@@ -305,17 +317,12 @@ QString denuncias(const QString& member) {
                 " AND E.BN_CODDEN<D.BN_CODDEN))");
 }
 
-// Games of the sport from :DATAAUX to :DATA with :MEMBER as player 1 (A) and as player 2-4 (B),
-// while :SEMANAL is on (0 otherwise, and nothing read).
+// Of those, the games of the week window with `member` as player 1 (A) and as player 2-4 (B),
+// while :SEMANAL is on (0 otherwise).
 QString semana(const QString& member, const QString& alias) {
-    const QString bookings = text("SELECT COUNT(*) FROM tb_reservas R INNER JOIN tb_quadras Q"
-                                  " ON Q.BN_CODQUA=R.BN_CODQUA WHERE Q.BN_CODMOD=:MODALIDADE"
-                                  " AND R.BD_DATA BETWEEN :DATAAUX AND :DATA") +
-                             text(sobALinha);
-    return text("IF(:SEMANAL,(") + bookings + text(" AND R.BN_CODASS1=") + member +
-           text("),0) AS ") + alias + text("A,IF(:SEMANAL,(") + bookings +
-           text(" AND (R.BN_CODASS2=") + member + text(" OR R.BN_CODASS3=") + member +
-           text(" OR R.BN_CODASS4=") + member + text(")),0) AS ") + alias + u'B';
+    return text("IF(:SEMANAL,COUNT(CASE WHEN R.BN_CODASS1=") + member +
+           text(" THEN 1 END),0) AS ") + alias + text("A,IF(:SEMANAL,COUNT(CASE WHEN ") + member +
+           text(" IN (R.BN_CODASS2,R.BN_CODASS3,R.BN_CODASS4) THEN 1 END),0) AS ") + alias + u'B';
 }
 
 // The slot's booking row on the day, joined to the lock row (all null when there is none).
@@ -324,11 +331,17 @@ QString horarioColunas() {
                 "S.BC_HORARIOASS1 AS HORA1,S.BC_HORARIOASS2 AS HORA2,"
                 "S.BC_HORARIOASS3 AS HORA3,S.BC_HORARIOASS4 AS HORA4");
 }
-QString horarioDe() {
+// `joins` come after the slot's row; a check that counts the players' bookings groups by the lock
+// row and the slot's row (at most one of each: one row, none without the lock row).
+QString horarioDe(const QString& joins = {}) {
     return text(" FROM tb_parametros P LEFT JOIN tb_reservas S ON S.BN_CODRES="
                 "(SELECT MIN(H.BN_CODRES) FROM tb_reservas H WHERE H.BN_CODQUA=:QUADRA"
                 " AND H.BD_DATA=:DATA AND H.BN_CODHOR=:CODHOR") +
-           text(sobALinha) + text(") WHERE P.BN_CODEMP=1");
+           text(sobALinha) + u')' + joins + text(" WHERE P.BN_CODEMP=1") +
+           (joins.isEmpty() ? QString()
+                            : text(" GROUP BY P.BN_CODEMP,S.BN_CODRES,S.BN_CODASS1,S.BN_CODASS2,"
+                                   "S.BN_CODASS3,S.BN_CODASS4,S.BC_HORARIOASS1,S.BC_HORARIOASS2,"
+                                   "S.BC_HORARIOASS3,S.BC_HORARIOASS4"));
 }
 
 // The numbers of what decides a booking (db/club.sql keeps them): number 0 (the courts), the
@@ -367,14 +380,14 @@ QString confereReservaTenis() {
                 " AND COALESCE(C.BC_DESISCODTEN1,'N')<>'S'"
                 " AND COALESCE(C.BC_DESISCODTEN2,'N')<>'S'") +
            text(sobALinha) + text(") AS DESAFIOSHORARIO,") + versoesTenis() + u',' +
-           horarioColunas() + horarioDe();
+           horarioColunas() + horarioDe(reservasDosJogadores(member + u',' + opponent));
 }
 
 QString confereReservaGrupo() {
     const QString member = text(":ASSOCIADO");
     return text("SELECT P.BN_CODEMP,") + marcadoNoDia(member) + text(" AS MARCADO1,") +
            denuncias(member) + text(" AS DENUNCIAS,") + semana(member, text("SEMANA1")) + u',' +
-           versoesGrupo() + u',' + horarioColunas() + horarioDe();
+           versoesGrupo() + u',' + horarioColunas() + horarioDe(reservasDosJogadores(member));
 }
 
 QString confereVersaoTenis() {
