@@ -346,19 +346,22 @@ BEGIN
     END IF;
 END //
 
--- A row of tb_reservas or tb_desafios: its slot and its players (a member named twice counts
--- twice, which changes nothing: only an equal sum means something).
+-- A row of tb_reservas or tb_desafios: its slot and its players, in one statement since this runs
+-- inside every booking's transaction. An empty place names the slot once more, and a row without
+-- a day or a slot names number 0: a key named twice counts twice, which changes nothing, since
+-- only an equal sum means something.
 CREATE DEFINER = CURRENT_USER PROCEDURE pr_versao_reserva(p_data DATE, p_horario INT,
                                                           p_associado1 INT, p_associado2 INT,
                                                           p_associado3 INT, p_associado4 INT)
     MODIFIES SQL DATA
     SQL SECURITY DEFINER
 BEGIN
-    CALL pr_versao(-(TO_DAYS(p_data) * 4294967296 + p_horario));
-    CALL pr_versao(p_associado1);
-    CALL pr_versao(p_associado2);
-    CALL pr_versao(p_associado3);
-    CALL pr_versao(p_associado4);
+    DECLARE v_horario BIGINT DEFAULT COALESCE(-(TO_DAYS(p_data) * 4294967296 + p_horario), 0);
+    INSERT INTO tb_versoes (BN_CHAVE, BN_VERSAO)
+    VALUES (v_horario, 1), (COALESCE(p_associado1, v_horario), 1),
+           (COALESCE(p_associado2, v_horario), 1), (COALESCE(p_associado3, v_horario), 1),
+           (COALESCE(p_associado4, v_horario), 1)
+    ON DUPLICATE KEY UPDATE BN_VERSAO = BN_VERSAO + 1;
 END //
 
 CREATE DEFINER = CURRENT_USER TRIGGER tg_reservas_versao_inclusao AFTER INSERT ON tb_reservas

@@ -344,21 +344,37 @@ QString horarioDe(const QString& joins = {}) {
                                    "S.BC_HORARIOASS3,S.BC_HORARIOASS4"));
 }
 
-// The numbers of what decides a booking (db/club.sql keeps them): number 0 (the courts), the
-// members `members` and the slot (its key as db/club.sql makes it), summed. Each only grows, so
-// the sum is the same again exactly when none of them was written.
-QString versoes(const QString& members) {
-    return text("(SELECT COALESCE(SUM(V.BN_VERSAO),0) FROM tb_versoes V WHERE V.BN_CHAVE IN (0,") +
-           members + text(",-(TO_DAYS(:DATA)*4294967296+:CODHOR))") + text(sobALinha) +
-           text(") AS VERSAO");
+// The keys of the numbers of what decides a booking (db/club.sql keeps them): number 0 (the
+// courts), the members `members` and the slot, as db/club.sql makes a slot's key.
+QString chavesVersoes(const QString& members) {
+    return text("(0,") + members + text(",-(TO_DAYS(:DATA)*4294967296+:CODHOR))");
 }
 
+// Their sum, read beside the other checks. Each number only grows, so the sum is the same again
+// exactly when none of them was written.
+QString versoes(const QString& members) {
+    return text("(SELECT COALESCE(SUM(V.BN_VERSAO),0) FROM tb_versoes V WHERE V.BN_CHAVE IN ") +
+           chavesVersoes(members) + text(sobALinha) + text(") AS VERSAO");
+}
+
+// The same sum as a join of the lock row with the numbers, grouped by the lock row (none without
+// it): read after the lock row, the numbers are never a single key, so never read before it.
+QString versoesDoBloqueio(const QString& members) {
+    return text("SELECT P.BN_CODEMP,COALESCE(SUM(V.BN_VERSAO),0) AS VERSAO FROM tb_parametros P"
+                " LEFT JOIN tb_versoes V ON V.BN_CHAVE IN ") +
+           chavesVersoes(members) + text(sobALinha) +
+           text(" WHERE P.BN_CODEMP=1 GROUP BY P.BN_CODEMP");
+}
+
+const char* const jogadoresTenis = ":ASSOCIADO,:ADVERSARIO";
+const char* const jogadorGrupo = ":ASSOCIADO";
+
 QString versoesTenis() {
-    return versoes(text(":ASSOCIADO,:ADVERSARIO"));
+    return versoes(text(jogadoresTenis));
 }
 
 QString versoesGrupo() {
-    return versoes(text(":ASSOCIADO"));
+    return versoes(text(jogadorGrupo));
 }
 
 } // namespace
@@ -391,13 +407,11 @@ QString confereReservaGrupo() {
 }
 
 QString confereVersaoTenis() {
-    return text("SELECT P.BN_CODEMP,") + versoesTenis() +
-           text(" FROM tb_parametros P WHERE P.BN_CODEMP=1");
+    return versoesDoBloqueio(text(jogadoresTenis));
 }
 
 QString confereVersaoGrupo() {
-    return text("SELECT P.BN_CODEMP,") + versoesGrupo() +
-           text(" FROM tb_parametros P WHERE P.BN_CODEMP=1");
+    return versoesDoBloqueio(text(jogadorGrupo));
 }
 
 QString confereHorario() {

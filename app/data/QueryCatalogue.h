@@ -78,7 +78,10 @@ QString confereReservaGrupo();
 QString confereHorario();
 // The lock row and VERSAO alone, with the parameters of confereReservaTenis or
 // confereReservaGrupo: as the lock (sobBloqueio), an equal VERSAO tells that what the check
-// before the lock read still holds, for a fraction of the check's work on the server.
+// before the lock read still holds, for a fraction of the check's work on the server. As the lock
+// it also locks the numbers' rows it reads: a complaint or a court written meanwhile (their
+// triggers raise those numbers) waits for the booking's commit; the booking waits for nothing of
+// theirs.
 QString confereVersaoTenis();
 QString confereVersaoGrupo();
 // A statement of QueryConfereReserva as the schedule lock: the lock row read FOR UPDATE first,

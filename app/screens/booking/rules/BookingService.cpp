@@ -56,6 +56,7 @@ BookingService::Check BookingService::readFacts(const QString& statement, const 
         return lock() ? Check::Ok : Check::LockFailed;
     }
     Query& q = dm_.QueryConfereReserva;
+    bool locked = false;
     if (asTheLock && !numbers.isEmpty() && out.version) {
         // The lock with the numbers of what decides the write: the same as before the lock, and
         // nothing of what was read then has been written since.
@@ -69,10 +70,12 @@ BookingService::Check BookingService::readFacts(const QString& statement, const 
             q.int64(QStringLiteral("VERSAO")) == *out.version) {
             return Check::Ok;
         }
-        // Written meanwhile: all of it is read again, under the lock now held.
+        // Written meanwhile: all of it is read again, as it is now that the lock is held (the
+        // transaction's first plain read, so no older snapshot).
+        locked = true;
     }
     q.close();
-    q.setStatement(asTheLock ? QueryCatalogue::sobBloqueio(statement) : statement);
+    q.setStatement(asTheLock && !locked ? QueryCatalogue::sobBloqueio(statement) : statement);
     bind(q);
     if (const Check read = BookingTransaction::openCheck(q); read != Check::Ok) {
         return read;
