@@ -189,7 +189,9 @@ void AgendaHorario::fill(ListFiller& filler, Query& q, BookingVariant variant) {
             q.setCurrentRow(current);
         },
         nullptr,
-        // A batch's photos are decoded together, several at once, before its rows are made.
+        // A batch's photos are decoded together, several at once on the worker threads, while
+        // its rows are made; each row's photos are set once they are decoded, before the batch
+        // is shown.
         [&q, players, photos](int from, int to) {
             const int current = q.currentRow();
             QList<QByteArray> blobs;
@@ -201,12 +203,13 @@ void AgendaHorario::fill(ListFiller& filler, Query& q, BookingVariant variant) {
                 }
             }
             q.setCurrentRow(current);
-            photos->prepare(blobs);
-        });
+            photos->startDecoding(blobs);
+        },
+        [photos](int, int) { photos->finishDecoding(); });
 }
 
 void AgendaHorario::fillRow(ListRow* row, const Query& q, BookingVariant variant,
-                            const RoundPhotoCache& photos) {
+                            RoundPhotoCache& photos) {
     if (variant == BookingVariant::Tennis) {
         fillTennisRow(row, q, photos);
     } else {
@@ -214,7 +217,7 @@ void AgendaHorario::fillRow(ListRow* row, const Query& q, BookingVariant variant
     }
 }
 
-void AgendaHorario::fillTennisRow(ListRow* row, const Query& q, const RoundPhotoCache& photos) {
+void AgendaHorario::fillTennisRow(ListRow* row, const Query& q, RoundPhotoCache& photos) {
     const auto marcado = q.isNull(QStringLiteral("MARCADO"))
                              ? std::nullopt
                              : std::optional<QString>(q.text(QStringLiteral("MARCADO")).trimmed());
@@ -223,17 +226,15 @@ void AgendaHorario::fillTennisRow(ListRow* row, const Query& q, const RoundPhoto
                  QRect(6, 15, 321, 25), Theme::Text, 14);
     row->addText(QStringLiteral("Text5"), status.text, QRect(6, 39, 321, 25),
                  QColor::fromRgba(status.argb));
-    row->addImage(QStringLiteral("Image6"), photos.photo(q, QStringLiteral("FOTO1")),
-                  QRect(6, 71, 49, 42));
+    photos.place(row, QStringLiteral("Image6"), q, QStringLiteral("FOTO1"), QRect(6, 71, 49, 42));
     row->addText(QStringLiteral("Text2"), q.text(QStringLiteral("ASSOCIADO1")),
                  QRect(62, 79, 265, 25));
-    row->addImage(QStringLiteral("Image7"), photos.photo(q, QStringLiteral("FOTO2")),
-                  QRect(6, 119, 49, 42));
+    photos.place(row, QStringLiteral("Image7"), q, QStringLiteral("FOTO2"), QRect(6, 119, 49, 42));
     row->addText(QStringLiteral("Text3"), q.text(QStringLiteral("ASSOCIADO2")),
                  QRect(62, 127, 265, 25));
 }
 
-void AgendaHorario::fillGroupRow(ListRow* row, const Query& q, const RoundPhotoCache& photos) {
+void AgendaHorario::fillGroupRow(ListRow* row, const Query& q, RoundPhotoCache& photos) {
     int present = 0;
     for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
         if (!q.isNull(QStringLiteral("ASSOCIADO%1").arg(n))) {
@@ -257,9 +258,8 @@ void AgendaHorario::fillGroupRow(ListRow* row, const Query& q, const RoundPhotoC
         const QString time = q.text(QStringLiteral("HORA%1").arg(n)).trimmed();
         const int timeWidth = timeMetrics.horizontalAdvance(time) + 2;
         const int timeLeft = RowTextRight - timeWidth;
-        row->addImage(QStringLiteral("Image%1").arg(4 + n),
-                      photos.photo(q, QStringLiteral("FOTO%1").arg(n)),
-                      QRect(8, photoY[i], 49, 42));
+        photos.place(row, QStringLiteral("Image%1").arg(4 + n), q, QStringLiteral("FOTO%1").arg(n),
+                     QRect(8, photoY[i], 49, 42));
         row->addText(QStringLiteral("Text%1").arg(4 + 2 * n),
                      q.text(QStringLiteral("ASSOCIADO%1").arg(n)),
                      QRect(nameX[i], nameY[i], timeLeft - 4 - nameX[i], 25), Theme::Text, 11);

@@ -40,7 +40,7 @@ public:
     static void fill(ListFiller& filler, Query& query, BookingVariant variant);
     // One slot row from the query's current row, its photos cut round by `photos`.
     static void fillRow(ListRow* row, const Query& q, BookingVariant variant,
-                        const RoundPhotoCache& photos);
+                        RoundPhotoCache& photos);
 
     // Lists the slots again (the listing step of ProcurarHorarios).
     void ListarAgenda();
@@ -57,8 +57,8 @@ private:
     void PopularQuadras();
     void listar();
     void loadSlots();
-    static void fillTennisRow(ListRow* row, const Query& q, const RoundPhotoCache& photos);
-    static void fillGroupRow(ListRow* row, const Query& q, const RoundPhotoCache& photos);
+    static void fillTennisRow(ListRow* row, const Query& q, RoundPhotoCache& photos);
+    static void fillGroupRow(ListRow* row, const Query& q, RoundPhotoCache& photos);
     void MarcarQuadra(int index);
     void tennisTap(const Query& q, const QDate& serverDay, const QTime& serverTime,
                    const QTime& start);

@@ -17,11 +17,12 @@ int ListFiller::firstBatch() const {
     return (height + rowHeight - 1) / rowHeight;
 }
 
-void ListFiller::start(int count, FillRow fillRow, std::function<void()> done,
-                       PrepareRows prepare) {
+void ListFiller::start(int count, FillRow fillRow, std::function<void()> done, PrepareRows prepare,
+                       PrepareRows made) {
     ++generation_;
     fillRow_ = std::move(fillRow);
     prepare_ = std::move(prepare);
+    made_ = std::move(made);
     done_ = std::move(done);
     count_ = count;
     next_ = 0;
@@ -41,12 +42,16 @@ void ListFiller::addRows(int upTo) {
     if (next_ >= last) {
         return;
     }
+    const int first = next_;
     if (prepare_) {
-        prepare_(next_, last);
+        prepare_(first, last);
     }
     list_->beginUpdate();
     for (; next_ < last; ++next_) {
         fillRow_(list_->addRow(), next_);
+    }
+    if (made_) {
+        made_(first, last);
     }
     list_->endUpdate();
     if (!pending() && done_) {

@@ -15,15 +15,16 @@ class Screen;
 class ListFiller {
 public:
     using FillRow = std::function<void(ListRow* row, int index)>;
-    // Called before the rows [from, to) are made, as one batch (to read ahead what they need).
+    // Called before the rows [from, to) are made, as one batch (to read ahead what they need),
+    // or once they are made, before the list shows them (to finish what was started before).
     using PrepareRows = std::function<void(int from, int to)>;
 
     ListFiller(Screen* screen, BoundList* list) : screen_(screen), list_(list) {}
 
     // Clears the list and adds `count` rows, each filled by `fillRow`; `done` runs after the
-    // last one; `prepare`, when given, before each batch.
+    // last one; `prepare`, when given, before each batch, and `made` after each batch's rows.
     void start(int count, FillRow fillRow, std::function<void()> done = nullptr,
-               PrepareRows prepare = nullptr);
+               PrepareRows prepare = nullptr, PrepareRows made = nullptr);
     // Drops the rows not added yet (the list is about to be filled anew).
     void stop();
     // Rows still to be added.
@@ -41,6 +42,7 @@ private:
     BoundList* list_;
     FillRow fillRow_;
     PrepareRows prepare_;
+    PrepareRows made_;
     std::function<void()> done_;
     int count_ = 0;
     int next_ = 0;

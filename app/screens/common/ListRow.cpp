@@ -84,7 +84,10 @@ QLabel* ListRow::addImage(const QString& name, const QPixmap& picture, const QRe
         label->setAlignment(Qt::AlignCenter);
     }
     label->setGeometry(place);
-    label->setPixmap(picture.scaled(place.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // An empty picture leaves the place empty (a photo still being decoded goes there).
+    label->setPixmap(picture.isNull() ? picture
+                                      : picture.scaled(place.size(), Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation));
     label->show();
     return label;
 }

@@ -1,5 +1,6 @@
 #include "RoundPhotoCache.h"
 
+#include "ListRow.h"
 #include "Photos.h"
 
 #include <QCache>
@@ -25,14 +26,18 @@ QCache<Key, QImage>& kept() {
     return photos;
 }
 
+} // namespace
+
 // Photos decoded and cut by several threads: each takes the next photo no one has taken until
 // none is left. A helper that starts late finds nothing to do; the job lives until the last
 // helper is done with it.
-struct DecodeJob {
+struct RoundPhotoCache::DecodeJob {
     std::vector<QByteArray> blobs;
     std::vector<QImage> rounds;
     QImage fallback;
     int diameter = 0;
+    // Where each photo is in `blobs`.
+    QHash<QByteArray, qsizetype> index;
     std::atomic<size_t> next{0};
     QSemaphore finished;
 
@@ -42,7 +47,15 @@ struct DecodeJob {
             finished.release();
         }
     }
+
+    // The photo's index in the job, or -1.
+    qsizetype indexOf(const QByteArray& blob) const {
+        const auto it = index.constFind(blob);
+        return it == index.constEnd() ? -1 : it.value();
+    }
 };
+
+namespace {
 
 // Threads of their own, so that cutting photos never holds up the work Qt hands to its global
 // pool (painting and scaling do), and never waits behind it. This thread takes a share too.
@@ -81,11 +94,17 @@ QPixmap RoundPhotoCache::photo(const QByteArray& blob) const {
 }
 
 void RoundPhotoCache::prepare(const QList<QByteArray>& blobs) const {
+    RoundPhotoCache batch(diameter_);
+    batch.startDecoding(blobs);
+    batch.finishDecoding();
+}
+
+void RoundPhotoCache::startDecoding(const QList<QByteArray>& blobs) {
+    finishDecoding();
     auto job = std::make_shared<DecodeJob>();
-    QHash<QByteArray, bool> seen;
     for (const QByteArray& blob : blobs) {
-        if (!seen.contains(blob) && !kept().contains(Key(diameter_, blob))) {
-            seen.insert(blob, true);
+        if (!job->index.contains(blob) && !kept().contains(Key(diameter_, blob))) {
+            job->index.insert(blob, static_cast<qsizetype>(job->blobs.size()));
             job->blobs.push_back(blob);
         }
     }
@@ -98,14 +117,46 @@ void RoundPhotoCache::prepare(const QList<QByteArray>& blobs) const {
     job->fallback = Photos::defaultPicture();
     job->diameter = diameter_;
     QThreadPool& pool = decoders();
-    const size_t helpers = std::min(count - 1, static_cast<size_t>(pool.maxThreadCount()));
+    const size_t helpers = std::min(count, static_cast<size_t>(pool.maxThreadCount()));
     for (size_t h = 0; h < helpers; ++h) {
         pool.start([job] { job->work(); });
     }
+    decoding_ = std::move(job);
+}
+
+void RoundPhotoCache::place(ListRow* row, const QString& name, const QByteArray& blob,
+                            const QRect& where) {
+    if (decoding_ != nullptr) {
+        if (const qsizetype index = decoding_->indexOf(blob); index >= 0) {
+            // The label is made now, in its place among the row's objects; its photo follows.
+            row->addImage(name, QPixmap(), where);
+            waiting_.push_back({row, name, static_cast<size_t>(index), where});
+            return;
+        }
+    }
+    row->addImage(name, photo(blob), where);
+}
+
+void RoundPhotoCache::place(ListRow* row, const QString& name, const Query& query,
+                            const QString& column, const QRect& where) {
+    place(row, name, query.isNull(column) ? QByteArray() : query.blob(column), where);
+}
+
+void RoundPhotoCache::finishDecoding() {
+    if (decoding_ == nullptr) {
+        return;
+    }
+    const std::shared_ptr<DecodeJob> job = std::move(decoding_);
+    decoding_.reset();
     job->work();
-    job->finished.acquire(static_cast<int>(count));
-    for (size_t i = 0; i < count; ++i) {
+    job->finished.acquire(static_cast<int>(job->blobs.size()));
+    for (size_t i = 0; i < job->blobs.size(); ++i) {
         keep(Key(diameter_, job->blobs[i]), job->rounds[i]);
+    }
+    const std::vector<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const Waiting& w : waiting) {
+        w.row->addImage(w.name, QPixmap::fromImage(job->rounds[w.photo]), w.where);
     }
 }
 

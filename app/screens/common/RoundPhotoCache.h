@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
+#include <memory>
+#include <vector>
 
+class ListRow;
 class Query;
 
 // Round photos by the photo's bytes: a photo is decoded and cut once and then kept for later
@@ -26,11 +30,35 @@ public:
     // find them. Returns when all are done.
     void prepare(const QList<QByteArray>& blobs) const;
 
+    // Overlapping the decoding with making the rows: `startDecoding` hands the photos of `blobs`
+    // that are not kept yet to the worker threads and returns at once; the rows are made
+    // meanwhile, each photo put in its row with `place`; `finishDecoding` takes its share of
+    // what is left, waits for the rest, keeps them and sets the photos `place` was waiting for.
+    // The rows placed into must live until then.
+    void startDecoding(const QList<QByteArray>& blobs);
+    // The photo of a blob (the default picture for an empty one), cut round, as the image
+    // `name` of `row` at `where` (ListRow::addImage): at once when it is kept or not being
+    // decoded, else when `finishDecoding` is called.
+    void place(ListRow* row, const QString& name, const QByteArray& blob, const QRect& where);
+    void place(ListRow* row, const QString& name, const Query& query, const QString& column,
+               const QRect& where);
+    void finishDecoding();
+
     // What the kept photos may take: their bytes and their round pictures together.
     static constexpr qsizetype KeptBytes = 8 * 1024 * 1024;
     // Forgets every kept photo (the next filling decodes each anew).
     static void forgetAll();
 
 private:
+    struct DecodeJob;
+    struct Waiting {
+        ListRow* row;
+        QString name;
+        size_t photo; // index in the job
+        QRect where;
+    };
+
     int diameter_;
+    std::shared_ptr<DecodeJob> decoding_;
+    std::vector<Waiting> waiting_;
 };

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -42,6 +43,38 @@ QString fixture() {
     }
     return sql;
 }
+
+// Looks at the list each time its window is about to paint (the window's update request) and
+// notes what `check` finds wrong then.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* window, std::function<QStringList()> check)
+        : window_(window), check_(std::move(check)) {
+        window->installEventFilter(this);
+    }
+    void reset() {
+        missing.clear();
+        rowsAtFirstPaint = -1;
+    }
+
+    QStringList missing;
+    int rowsAtFirstPaint = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::UpdateRequest) {
+            missing << check_();
+            if (rowsAtFirstPaint < 0) {
+                rowsAtFirstPaint = window_->findChildren<ListRow*>().size();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<QStringList()> check_;
+};
 
 } // namespace
 
@@ -113,9 +146,28 @@ private slots:
         list->setGeometry(0, 57, 360, 486);
         screen.show();
         ListFiller filler(&screen, list);
+        // Every paint of the window, the first one above all, shows each row it holds with all
+        // its photos: none is painted while its photos are still being decoded.
+        PaintWatch paints(&screen, [list] {
+            QStringList missing;
+            for (int slot = 0; slot < list->rowCount(); ++slot) {
+                for (int player = 1; player <= 4; ++player) {
+                    const QLabel* image =
+                        list->row(slot)->object(QStringLiteral("Image%1").arg(4 + player));
+                    if (image == nullptr || image->pixmap().isNull()) {
+                        missing << QStringLiteral("slot %1, player %2").arg(slot).arg(player);
+                    }
+                }
+            }
+            return missing;
+        });
         const auto open = [&](const QColor& first) {
+            paints.reset();
             AgendaHorario::fill(filler, openSchedule(), BookingVariant::Group);
             QTRY_VERIFY(!filler.pending());
+            QVERIFY(paints.rowsAtFirstPaint > 0);
+            QVERIFY2(paints.missing.isEmpty(),
+                     qPrintable(paints.missing.join(QStringLiteral("; "))));
             QCOMPARE(list->rowCount(), 8);
             for (int slot = 0; slot < 8; ++slot) {
                 const ListRow* row = list->row(slot);

@@ -88,28 +88,33 @@ private slots:
         QCOMPARE(rowsAtFirstPaint, 5);
     }
 
-    void eachBatchIsPreparedJustBeforeItsRowsAreMade() {
+    void eachBatchIsPreparedJustBeforeItsRowsAreMadeAndFinishedJustAfter() {
         Screen screen(nullptr);
         auto* list = new BoundList(&screen, 100);
         list->setGeometry(0, 0, 360, 450);
         ListFiller filler(&screen, list);
         QStringList seen;
-        filler.start(
-            40, [&seen](ListRow*, int index) { seen << QString::number(index); }, nullptr,
-            [&seen, list](int from, int to) {
-                seen << QStringLiteral("[%1,%2) after %3 rows")
+        const auto step = [&seen, list](const QString& what) {
+            return [&seen, list, what](int from, int to) {
+                seen << QStringLiteral("%1 [%2,%3) at %4 rows")
+                            .arg(what)
                             .arg(from)
                             .arg(to)
                             .arg(list->rowCount());
-            });
+            };
+        };
+        filler.start(
+            40, [&seen](ListRow*, int index) { seen << QString::number(index); }, nullptr,
+            step(QStringLiteral("prepare")), step(QStringLiteral("made")));
         QTRY_VERIFY(!filler.pending());
         QStringList expected;
         for (const auto& [from, to] :
              {std::pair{0, 5}, std::pair{5, 21}, std::pair{21, 37}, std::pair{37, 40}}) {
-            expected << QStringLiteral("[%1,%2) after %1 rows").arg(from).arg(to);
+            expected << QStringLiteral("prepare [%1,%2) at %1 rows").arg(from).arg(to);
             for (int i = from; i < to; ++i) {
                 expected << QString::number(i);
             }
+            expected << QStringLiteral("made [%1,%2) at %2 rows").arg(from).arg(to);
         }
         QCOMPARE(seen, expected);
     }
