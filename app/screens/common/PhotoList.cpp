@@ -2,7 +2,6 @@
 
 #include "BoundList.h"
 #include "Photos.h"
-#include "RoundPhotoCache.h"
 #include "Screen.h"
 
 #include <QLabel>
@@ -29,12 +28,4 @@ QLabel* PhotoList::defaultPictureLabel(QWidget* parent) {
     label->setPixmap(QPixmap::fromImage(Photos::defaultPicture()));
     label->hide();
     return label;
-}
-
-std::shared_ptr<RoundPhotoCache> PhotoList::newPhotoCache(int diameter) {
-    return std::make_shared<RoundPhotoCache>(diameter);
-}
-
-void PhotoList::prepare(const RoundPhotoCache& photos, const QList<QByteArray>& blobs) {
-    photos.prepare(blobs);
 }

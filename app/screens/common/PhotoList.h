@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListFiller.h"
+#include "RoundPhotoCache.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +15,6 @@ class BoundList;
 class ListRow;
 class QLabel;
 class Query;
-class RoundPhotoCache;
 class Screen;
 class QWidget;
 
@@ -39,13 +39,14 @@ public:
     // Fills `filler`'s list with `entries` (the first screenful at once), each row by `fillRow`
     // with photos cut round to `diameter` (each photo decoded once and kept for later fillings,
     // RoundPhotoCache); the photos `photosOf` names for a batch's entries are decoded together
-    // before its rows are made; `done` runs after the last row.
+    // while its rows are made, each put in its row (RoundPhotoCache::place) before the batch is
+    // shown; `done` runs after the last row.
     template <typename Entry>
     static void fill(ListFiller& filler, int diameter, QVector<Entry> entries,
                      void (*fillRow)(ListRow*, const Entry&, RoundPhotoCache&),
                      std::type_identity_t<QList<QByteArray> (*)(const Entry&)> photosOf,
                      std::function<void()> done = nullptr) {
-        auto photos = newPhotoCache(diameter);
+        auto photos = std::make_shared<RoundPhotoCache>(diameter);
         const auto count = static_cast<int>(entries.size());
         // The entries are shared by both steps (a copy of a QVector shares its items).
         const QVector<Entry> read = entries;
@@ -60,14 +61,12 @@ public:
                 for (int index = from; index < to; ++index) {
                     blobs << photosOf(read[index]);
                 }
-                prepare(*photos, blobs);
-            });
+                photos->startDecoding(blobs);
+            },
+            [photos](int, int) { photos->finishDecoding(); });
     }
 
 private:
-    static std::shared_ptr<RoundPhotoCache> newPhotoCache(int diameter);
-    static void prepare(const RoundPhotoCache& photos, const QList<QByteArray>& blobs);
-
     BoundList* lista_;
     QLabel* imgPadrao_;
     QLabel* circle_;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <data/Query.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,12 +94,6 @@ QPixmap RoundPhotoCache::photo(const QByteArray& blob) const {
     return QPixmap::fromImage(round);
 }
 
-void RoundPhotoCache::prepare(const QList<QByteArray>& blobs) const {
-    RoundPhotoCache batch(diameter_);
-    batch.startDecoding(blobs);
-    batch.finishDecoding();
-}
-
 void RoundPhotoCache::startDecoding(const QList<QByteArray>& blobs) {
     finishDecoding();
     auto job = std::make_shared<DecodeJob>();
@@ -147,15 +142,12 @@ void RoundPhotoCache::finishDecoding() {
         return;
     }
     const std::shared_ptr<DecodeJob> job = std::move(decoding_);
-    decoding_.reset();
     job->work();
     job->finished.acquire(static_cast<int>(job->blobs.size()));
     for (size_t i = 0; i < job->blobs.size(); ++i) {
         keep(Key(diameter_, job->blobs[i]), job->rounds[i]);
     }
-    const std::vector<Waiting> waiting = std::move(waiting_);
-    waiting_.clear();
-    for (const Waiting& w : waiting) {
+    for (const Waiting& w : std::exchange(waiting_, {})) {
         w.row->addImage(w.name, QPixmap::fromImage(job->rounds[w.photo]), w.where);
     }
 }

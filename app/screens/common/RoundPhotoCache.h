@@ -25,11 +25,6 @@ public:
     QPixmap photo(const Query& query, const QString& column) const;
     // The photo of a blob, cut round (the default picture for an empty blob).
     QPixmap photo(const QByteArray& blob) const;
-    // Decodes and cuts the photos of `blobs` that are not kept yet, several at once on worker
-    // threads while this thread takes its share, and keeps them: the rows about to be made
-    // find them. Returns when all are done.
-    void prepare(const QList<QByteArray>& blobs) const;
-
     // Overlapping the decoding with making the rows: `startDecoding` hands the photos of `blobs`
     // that are not kept yet to the worker threads and returns at once; the rows are made
     // meanwhile, each photo put in its row with `place`; `finishDecoding` takes its share of

@@ -103,9 +103,8 @@ void TFrmAgendaDesafiosTenis::fillRow(ListRow* row, const Entry& e, RoundPhotoCa
                  true);
     row->addText(QStringLiteral("Text5"), e.court, QRect(6, 39, 321, 25), Theme::OrangeDark, 11,
                  true);
-    row->addImage(QStringLiteral("Image6"), photos.photo(e.challengerPhoto), QRect(6, 71, 49, 42));
+    photos.place(row, QStringLiteral("Image6"), e.challengerPhoto, QRect(6, 71, 49, 42));
     row->addText(QStringLiteral("Text2"), e.challenger, QRect(62, 79, 265, 25));
-    row->addImage(QStringLiteral("Image7"), photos.photo(e.challengedPhoto),
-                  QRect(6, 119, 49, 42));
+    photos.place(row, QStringLiteral("Image7"), e.challengedPhoto, QRect(6, 119, 49, 42));
     row->addText(QStringLiteral("Text3"), e.challenged, QRect(62, 127, 265, 25));
 }

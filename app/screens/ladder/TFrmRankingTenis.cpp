@@ -75,8 +75,7 @@ void TFrmRankingTenis::fill(ListFiller& filler, QVector<Entry> entries,
 }
 
 void TFrmRankingTenis::fillRow(ListRow* row, const Entry& e, RoundPhotoCache& photos) {
-    row->addImage(QStringLiteral("Image2"), photos.photo(e.photo),
-                  QRect(6, 17, PhotoSize, PhotoSize));
+    photos.place(row, QStringLiteral("Image2"), e.photo, QRect(6, 17, PhotoSize, PhotoSize));
     row->addText(QStringLiteral("Text1"), QString::number(e.position), QRect(68, 8, 52, 36),
                  Theme::TextSoft, 20);
     row->addText(QStringLiteral("Text3"), e.name, QRect(120, 12, 226, 28), Theme::Text, 11);

@@ -295,8 +295,9 @@ private slots:
         }
         blobs << blobs.first() << QByteArray();
         RoundPhotoCache::forgetAll();
-        const RoundPhotoCache photos(20);
-        photos.prepare(blobs);
+        RoundPhotoCache photos(20);
+        photos.startDecoding(blobs);
+        photos.finishDecoding();
         for (int i = 0; i < 40; ++i) {
             QCOMPARE(QColor(photos.photo(blobs[i]).toImage().pixel(10, 10)), colours[i]);
         }
