@@ -1,7 +1,7 @@
 # Sourced by test.sh and demo.sh: installs the Debian packages the build and the tests need.
 VORELIA_PACKAGES=(
     cmake ninja-build g++ python3 clang-format
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libmariadb-dev qtkeychain-qt6-dev
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libmariadb-dev qtkeychain-qt6-dev libpng-dev
     qt6-multimedia-dev zbar-tools
     mariadb-server mariadb-client openssl
     gnome-keyring libsecret-1-0 dbus dbus-x11

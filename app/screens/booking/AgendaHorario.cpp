@@ -19,11 +19,37 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção !");
 const QString Informacao = QStringLiteral("Informação !");
+
+// The columns of a slot's player n (1-4) and the objects that show them, named once: a row is
+// made for every slot of every opening.
+struct PlayerNames {
+    QString name;     // ASSOCIADOn
+    QString time;     // HORAn
+    QString photo;    // FOTOn
+    QString image;    // Image(4+n)
+    QString nameText; // Text(4+2n)
+    QString timeText; // Text(5+2n)
+};
+
+const PlayerNames& player(int n) {
+    static const auto names = [] {
+        std::array<PlayerNames, BookingRules::MaxGroupPlayers> all;
+        for (int k = 1; k <= BookingRules::MaxGroupPlayers; ++k) {
+            all[static_cast<size_t>(k - 1)] = {
+                QStringLiteral("ASSOCIADO%1").arg(k),    QStringLiteral("HORA%1").arg(k),
+                QStringLiteral("FOTO%1").arg(k),         QStringLiteral("Image%1").arg(4 + k),
+                QStringLiteral("Text%1").arg(4 + 2 * k), QStringLiteral("Text%1").arg(5 + 2 * k)};
+        }
+        return all;
+    }();
+    return names[static_cast<size_t>(n - 1)];
+}
 
 QString str(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -198,7 +224,7 @@ void AgendaHorario::fill(ListFiller& filler, Query& q, BookingVariant variant) {
             for (int index = from; index < to; ++index) {
                 q.setCurrentRow(index);
                 for (int n = 1; n <= players; ++n) {
-                    const QString column = QStringLiteral("FOTO%1").arg(n);
+                    const QString& column = player(n).photo;
                     blobs << (q.isNull(column) ? QByteArray() : q.blob(column));
                 }
             }
@@ -237,7 +263,7 @@ void AgendaHorario::fillTennisRow(ListRow* row, const Query& q, RoundPhotoCache&
 void AgendaHorario::fillGroupRow(ListRow* row, const Query& q, RoundPhotoCache& photos) {
     int present = 0;
     for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
-        if (!q.isNull(QStringLiteral("ASSOCIADO%1").arg(n))) {
+        if (!q.isNull(player(n).name)) {
             ++present;
         }
     }
@@ -255,17 +281,15 @@ void AgendaHorario::fillGroupRow(ListRow* row, const Query& q, RoundPhotoCache& 
     const QFontMetrics timeMetrics(Theme::font(GroupTimePointSize));
     for (int n = 1; n <= BookingRules::MaxGroupPlayers; ++n) {
         const int i = n - 1;
-        const QString time = q.text(QStringLiteral("HORA%1").arg(n)).trimmed();
+        const PlayerNames& names = player(n);
+        const QString time = q.text(names.time).trimmed();
         const int timeWidth = timeMetrics.horizontalAdvance(time) + 2;
         const int timeLeft = RowTextRight - timeWidth;
-        photos.place(row, QStringLiteral("Image%1").arg(4 + n), q, QStringLiteral("FOTO%1").arg(n),
-                     QRect(8, photoY[i], 49, 42));
-        row->addText(QStringLiteral("Text%1").arg(4 + 2 * n),
-                     q.text(QStringLiteral("ASSOCIADO%1").arg(n)),
+        photos.place(row, names.image, q, names.photo, QRect(8, photoY[i], 49, 42));
+        row->addText(names.nameText, q.text(names.name),
                      QRect(nameX[i], nameY[i], timeLeft - 4 - nameX[i], 25), Theme::Text, 11);
-        row->addText(QStringLiteral("Text%1").arg(5 + 2 * n), time,
-                     QRect(timeLeft, timeY[i], timeWidth, 24), QColor(0xFF, 0, 0),
-                     GroupTimePointSize);
+        row->addText(names.timeText, time, QRect(timeLeft, timeY[i], timeWidth, 24),
+                     QColor(0xFF, 0, 0), GroupTimePointSize);
     }
 }
 

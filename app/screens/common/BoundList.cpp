@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <data/Query.h>
+#include <utility>
 
 BoundList::BoundList(QWidget* parent, int rowHeight) : QScrollArea(parent), rowHeight_(rowHeight) {
     setFrameShape(QFrame::NoFrame);
@@ -46,6 +47,11 @@ ListRow* BoundList::addRow() {
     }
     layout_->insertWidget(index, row);
     connect(row, &ListRow::tapped, this, [this](int i, const QString& name) { tapRow(i, name); });
+    row->setBeforePaint([this] {
+        if (beforeRowsPaint_) {
+            std::exchange(beforeRowsPaint_, nullptr)();
+        }
+    });
     rows_.push_back(row);
     return row;
 }
@@ -64,6 +70,10 @@ void BoundList::beginUpdate() {
 void BoundList::endUpdate() {
     setUpdatesEnabled(true);
     update();
+}
+
+void BoundList::runBeforeRowsPaint(std::function<void()> step) {
+    beforeRowsPaint_ = std::move(step);
 }
 
 void BoundList::tapRow(int index, const QString& objectName) {

@@ -6,11 +6,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// What a text object shows unless told otherwise; the row holds it, so its objects inherit it.
+constexpr int TextPointSize = 10;
+
+} // namespace
+
 ListRow::ListRow(int index, int height, QWidget* parent)
     : QWidget(parent), index_(index), background_(Qt::white) {
     setObjectName(QString::number(index));
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
+    setFont(Theme::font(TextPointSize));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Theme::Text);
+    setPalette(pal);
 }
 
 void ListRow::setImage(const QPixmap& picture, QSize size) {
@@ -67,10 +78,20 @@ QLabel* ListRow::addText(const QString& name, const QString& text, const QRect& 
         label->setTextFormat(Qt::PlainText);
     }
     label->setGeometry(place);
-    label->setFont(Theme::font(pointSize, bold));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    // A text in the row's own font and colour inherits them (most do: setting them on every
+    // object is a good part of making a row).
+    if (pointSize != TextPointSize || bold) {
+        label->setFont(Theme::font(pointSize, bold));
+    } else if (label->testAttribute(Qt::WA_SetFont)) {
+        label->setFont(QFont());
+    }
+    if (color != Theme::Text) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, color);
+        label->setPalette(pal);
+    } else if (label->testAttribute(Qt::WA_SetPalette)) {
+        label->setPalette(QPalette());
+    }
     label->setText(text);
     label->show();
     return label;
@@ -125,6 +146,9 @@ void ListRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ListRow::paintEvent(QPaintEvent*) {
+    if (beforePaint_) {
+        beforePaint_();
+    }
     QPainter p(this);
     p.fillRect(rect(), background_);
     p.fillRect(QRect(0, height() - 1, width(), 1), Theme::Line);

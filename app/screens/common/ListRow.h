@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 class QLabel;
 
@@ -22,7 +24,7 @@ public:
     QString text() const;
 
     // A named text object at a fixed place in the row; calling again with the same name changes
-    // it.
+    // it. The defaults are the row's own font and colour.
     QLabel* addText(const QString& name, const QString& text, const QRect& place,
                     const QColor& color = QColor(0x33, 0x33, 0x33), int pointSize = 10,
                     bool bold = false);
@@ -31,6 +33,10 @@ public:
     // Every text shown in the row (main text first, then the drawn text objects in order).
     QStringList texts() const;
     void setBackground(const QColor& color);
+    // Run before the row paints itself and its objects (the list finishes its rows then).
+    void setBeforePaint(std::function<void()> beforePaint) {
+        beforePaint_ = std::move(beforePaint);
+    }
 
 signals:
     // objectName of the drawn object under the tap ("" for the row itself).
@@ -48,4 +54,5 @@ private:
     QColor background_;
     QLabel* image_ = nullptr;
     QLabel* text_ = nullptr;
+    std::function<void()> beforePaint_;
 };

@@ -1,5 +1,7 @@
 #include "Photos.h"
 
+#include "PngDecoder.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
@@ -13,8 +15,8 @@ QImage Photos::fromBlob(const QByteArray& blob, const QImage& defaultPicture) {
     if (blob.isEmpty()) {
         return defaultPicture;
     }
-    QImage picture;
-    if (!picture.loadFromData(blob)) {
+    QImage picture = PngDecoder::decodeCommonAsReader(blob);
+    if (picture.isNull() && !picture.loadFromData(blob)) {
         // A blob that is no picture shows like a missing photo rather than an empty hole.
         return defaultPicture;
     }

@@ -1,16 +1,18 @@
 #include "RoundPhotoCache.h"
 
+#include "DecodingThreads.h"
 #include "ListRow.h"
 #include "Photos.h"
 
 #include <QCache>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPair>
 #include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <data/Query.h>
 #include <memory>
 #include <utility>
@@ -19,6 +21,10 @@
 namespace {
 
 using Key = QPair<int, QByteArray>; // diameter, the photo's bytes
+
+// How long the list's thread looks for the decoding threads to finish before it takes what is
+// left and then sleeps: a screenful's photos take a few hundred microseconds.
+constexpr qint64 LookBeforeSleeping = 500'000; // ns
 
 // Kept as images (a pixmap made from one shares its pixels), so nothing of the GUI outlives
 // the application object. Used from the GUI thread only.
@@ -49,6 +55,8 @@ struct RoundPhotoCache::DecodeJob {
         }
     }
 
+    bool done() const { return finished.available() >= static_cast<int>(blobs.size()); }
+
     // The photo's index in the job, or -1.
     qsizetype indexOf(const QByteArray& blob) const {
         const auto it = index.constFind(blob);
@@ -57,20 +65,6 @@ struct RoundPhotoCache::DecodeJob {
 };
 
 namespace {
-
-// Threads of their own, so that cutting photos never holds up the work Qt hands to its global
-// pool (painting and scaling do), and never waits behind it. This thread takes a share too.
-QThreadPool& decoders() {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        // Idle threads stay: an opening never waits for one to be made.
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    (void)sized;
-    return pool;
-}
 
 void keep(const Key& key, const QImage& round) {
     // A photo larger than the whole budget is shown but not kept.
@@ -111,11 +105,8 @@ void RoundPhotoCache::startDecoding(const QList<QByteArray>& blobs) {
     // The default picture is made on this thread (it is drawn once and kept).
     job->fallback = Photos::defaultPicture();
     job->diameter = diameter_;
-    QThreadPool& pool = decoders();
-    const size_t helpers = std::min(count, static_cast<size_t>(pool.maxThreadCount()));
-    for (size_t h = 0; h < helpers; ++h) {
-        pool.start([job] { job->work(); });
-    }
+    DecodingThreads::shared().run([job] { job->work(); },
+                                  static_cast<int>(std::min<size_t>(count, INT_MAX)));
     decoding_ = std::move(job);
 }
 
@@ -142,13 +133,27 @@ void RoundPhotoCache::finishDecoding() {
         return;
     }
     const std::shared_ptr<DecodeJob> job = std::move(decoding_);
+    // With several decoding threads this thread leaves the photos to them: taking one itself
+    // while they all decode makes it the last to finish. It looks for the end for a while
+    // before it sleeps (a wake from sleep costs tens of microseconds), and takes what is left
+    // if they have not come to it by then (busy cores). With a single decoding thread it
+    // takes its share at once.
+    if (DecodingThreads::shared().count() > 1) {
+        QElapsedTimer looking;
+        looking.start();
+        while (!job->done() && looking.nsecsElapsed() < LookBeforeSleeping) {
+            QThread::yieldCurrentThread();
+        }
+    }
     job->work();
     job->finished.acquire(static_cast<int>(job->blobs.size()));
     for (size_t i = 0; i < job->blobs.size(); ++i) {
         keep(Key(diameter_, job->blobs[i]), job->rounds[i]);
     }
     for (const Waiting& w : std::exchange(waiting_, {})) {
-        w.row->addImage(w.name, QPixmap::fromImage(job->rounds[w.photo]), w.where);
+        if (w.row != nullptr) {
+            w.row->addImage(w.name, QPixmap::fromImage(job->rounds[w.photo]), w.where);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <memory>
@@ -27,9 +28,9 @@ public:
     QPixmap photo(const QByteArray& blob) const;
     // Overlapping the decoding with making the rows: `startDecoding` hands the photos of `blobs`
     // that are not kept yet to the worker threads and returns at once; the rows are made
-    // meanwhile, each photo put in its row with `place`; `finishDecoding` takes its share of
-    // what is left, waits for the rest, keeps them and sets the photos `place` was waiting for.
-    // The rows placed into must live until then.
+    // meanwhile, each photo put in its row with `place`; `finishDecoding` waits for them
+    // (taking what the threads have not come to), keeps them and sets the photos `place` was
+    // waiting for in the rows still there.
     void startDecoding(const QList<QByteArray>& blobs);
     // The photo of a blob (the default picture for an empty one), cut round, as the image
     // `name` of `row` at `where` (ListRow::addImage): at once when it is kept or not being
@@ -47,7 +48,7 @@ public:
 private:
     struct DecodeJob;
     struct Waiting {
-        ListRow* row;
+        QPointer<ListRow> row; // the list may be cleared before the photos are set
         QString name;
         size_t photo; // index in the job
         QRect where;

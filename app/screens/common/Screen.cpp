@@ -11,10 +11,11 @@
 
 namespace {
 
-// A step of the screen posted behind the window's paint.
-class AfterPaintStep : public QEvent {
+// A step of the screen posted to run on a turn of the event loop, behind or before the window's
+// paint.
+class PostedStep : public QEvent {
 public:
-    explicit AfterPaintStep(std::function<void()> run) : QEvent(kind()), step(std::move(run)) {}
+    explicit PostedStep(std::function<void()> run) : QEvent(kind()), step(std::move(run)) {}
 
     static QEvent::Type kind() {
         static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -100,16 +101,23 @@ void Screen::startAfterPaint(std::function<void()> step) {
     // delivered in the order they were posted: a step posted at that priority after the rows
     // were added comes after the paint they asked for. A queued call or a zero timer would run
     // first and hold the paint back. A destroyed screen's posted events are dropped with it.
-    QCoreApplication::postEvent(this, new AfterPaintStep(std::move(step)), Qt::LowEventPriority);
+    QCoreApplication::postEvent(this, new PostedStep(std::move(step)), Qt::LowEventPriority);
+}
+
+void Screen::startBeforePaint(std::function<void()> step) {
+    ++pendingSteps_;
+    // Posted at normal priority: after the layout and show events posted before it, before the
+    // window's paint, which is posted at low priority.
+    QCoreApplication::postEvent(this, new PostedStep(std::move(step)), Qt::NormalEventPriority);
 }
 
 bool Screen::event(QEvent* event) {
-    if (event->type() != AfterPaintStep::kind()) {
+    if (event->type() != PostedStep::kind()) {
         return QWidget::event(event);
     }
     --pendingSteps_;
     if (!closing_) {
-        static_cast<AfterPaintStep*>(event)->step();
+        static_cast<PostedStep*>(event)->step();
     }
     return true;
 }

@@ -44,13 +44,12 @@ QString fixture() {
     return sql;
 }
 
-// Looks at the list each time its window is about to paint (the window's update request) and
-// notes what `check` finds wrong then.
+// Sees every photo place of `list`'s rows as it is painted and notes the ones painted empty;
+// notes too how many rows the list held at its window's first paint.
 class PaintWatch : public QObject {
 public:
-    PaintWatch(QWidget* window, std::function<QStringList()> check)
-        : window_(window), check_(std::move(check)) {
-        window->installEventFilter(this);
+    PaintWatch(QWidget* window, BoundList* list) : window_(window), list_(list) {
+        qApp->installEventFilter(this);
     }
     void reset() {
         missing.clear();
@@ -62,18 +61,24 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::UpdateRequest) {
-            missing << check_();
-            if (rowsAtFirstPaint < 0) {
-                rowsAtFirstPaint = window_->findChildren<ListRow*>().size();
-            }
+        if (watched == window_ && event->type() == QEvent::UpdateRequest && rowsAtFirstPaint < 0) {
+            rowsAtFirstPaint = list_->rowCount();
+        }
+        if (event->type() != QEvent::Paint) {
+            return false;
+        }
+        const auto* image = qobject_cast<QLabel*>(watched);
+        const auto* row = image != nullptr ? qobject_cast<ListRow*>(image->parent()) : nullptr;
+        if (row != nullptr && row->parentWidget() == list_->rowHolder() &&
+            image->objectName().startsWith(QStringLiteral("Image")) && image->pixmap().isNull()) {
+            missing << QStringLiteral("slot %1, %2").arg(row->index()).arg(image->objectName());
         }
         return false;
     }
 
 private:
     QWidget* window_;
-    std::function<QStringList()> check_;
+    BoundList* list_;
 };
 
 } // namespace
@@ -145,22 +150,15 @@ private slots:
         screen.resize(360, 543);
         list->setGeometry(0, 57, 360, 486);
         screen.show();
+        // The list is filled in a window already on the glass, as the app's lists are: its rows
+        // are painted on the window's next update, not by its first exposure.
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
         ListFiller filler(&screen, list);
-        // Every paint of the window, the first one above all, shows each row it holds with all
-        // its photos: none is painted while its photos are still being decoded.
-        PaintWatch paints(&screen, [list] {
-            QStringList missing;
-            for (int slot = 0; slot < list->rowCount(); ++slot) {
-                for (int player = 1; player <= 4; ++player) {
-                    const QLabel* image =
-                        list->row(slot)->object(QStringLiteral("Image%1").arg(4 + player));
-                    if (image == nullptr || image->pixmap().isNull()) {
-                        missing << QStringLiteral("slot %1, player %2").arg(slot).arg(player);
-                    }
-                }
-            }
-            return missing;
-        });
+        // No photo's place is ever painted empty, at the first paint above all: a row's photos
+        // are set before it is painted, whether or not they are still being decoded when it is
+        // added and laid out.
+        PaintWatch paints(&screen, list);
         const auto open = [&](const QColor& first) {
             paints.reset();
             AgendaHorario::fill(filler, openSchedule(), BookingVariant::Group);

@@ -1,6 +1,7 @@
 // The screen framework without a database: opening and closing, the queued destruction, the
 // delayed load of a closed screen, the message box queue, the registry, photos, texts, mails.
 #include <QBuffer>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <screens/common/DateTexts.h>
+#include <screens/common/ListRow.h>
 #include <screens/common/MessageDlg.h>
 #include <screens/common/PhoneWindow.h>
 #include <screens/common/Photos.h>
@@ -19,6 +21,8 @@
 #include <screens/common/Screen.h>
 #include <screens/common/ScreenRegistry.h>
 #include <screens/common/SendMail.h>
+#include <screens/common/Theme.h>
+#include <tuple>
 #include <utility>
 
 class TFrmTeste : public Screen {
@@ -303,6 +307,29 @@ private slots:
         }
         QCOMPARE(photos.photo(QByteArray()).toImage(),
                  Photos::roundCut(Photos::defaultPicture(), 20).toImage());
+    }
+
+    void a_rows_text_shows_the_font_and_colour_it_was_given_last() {
+        // Texts in the row's own font and colour inherit them; one changed back to them after
+        // another font or colour shows the row's again.
+        QWidget list;
+        ListRow row(0, 60, &list);
+        const auto shown = [&row](const QString& name) {
+            const QLabel* label = row.object(name);
+            return std::tuple{label->font().pointSize(), label->font().bold(),
+                              label->palette().color(label->foregroundRole())};
+        };
+        const QColor red(0xFF, 0, 0);
+        row.addText(QStringLiteral("Plain"), QStringLiteral("a"), QRect(0, 0, 50, 20));
+        row.addText(QStringLiteral("Loud"), QStringLiteral("b"), QRect(0, 20, 50, 20), red, 14,
+                    true);
+        QCOMPARE(shown(QStringLiteral("Plain")), std::tuple(10, false, Theme::Text));
+        QCOMPARE(shown(QStringLiteral("Loud")), std::tuple(14, true, red));
+        row.addText(QStringLiteral("Loud"), QStringLiteral("b"), QRect(0, 20, 50, 20));
+        row.addText(QStringLiteral("Plain"), QStringLiteral("a"), QRect(0, 0, 50, 20), red, 10,
+                    true);
+        QCOMPARE(shown(QStringLiteral("Loud")), std::tuple(10, false, Theme::Text));
+        QCOMPARE(shown(QStringLiteral("Plain")), std::tuple(10, true, red));
     }
 
     void date_texts() {
