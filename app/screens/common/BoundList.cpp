@@ -6,7 +6,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <data/Query.h>
-#include <utility>
 
 BoundList::BoundList(QWidget* parent, int rowHeight) : QScrollArea(parent), rowHeight_(rowHeight) {
     setFrameShape(QFrame::NoFrame);
@@ -47,11 +46,6 @@ ListRow* BoundList::addRow() {
     }
     layout_->insertWidget(index, row);
     connect(row, &ListRow::tapped, this, [this](int i, const QString& name) { tapRow(i, name); });
-    row->setBeforePaint([this] {
-        if (beforeRowsPaint_) {
-            std::exchange(beforeRowsPaint_, nullptr)();
-        }
-    });
     rows_.push_back(row);
     return row;
 }
@@ -70,10 +64,6 @@ void BoundList::beginUpdate() {
 void BoundList::endUpdate() {
     setUpdatesEnabled(true);
     update();
-}
-
-void BoundList::runBeforeRowsPaint(std::function<void()> step) {
-    beforeRowsPaint_ = std::move(step);
 }
 
 void BoundList::tapRow(int index, const QString& objectName) {

@@ -2,7 +2,6 @@
 
 #include <QScrollArea>
 #include <QVector>
-#include <functional>
 
 class ListRow;
 class Query;
@@ -30,8 +29,6 @@ public:
     // Suspend and resume repainting while the rows are added.
     void beginUpdate();
     void endUpdate();
-    // Runs `step` once, before any row of the list is next painted (unless set anew before).
-    void runBeforeRowsPaint(std::function<void()> step);
 
     // Taps row i as a member would (makes it current, emits rowClicked).
     void tapRow(int index, const QString& objectName = QString());
@@ -50,5 +47,4 @@ private:
     QVector<ListRow*> rows_;
     int rowHeight_;
     bool alternating_ = true;
-    std::function<void()> beforeRowsPaint_;
 };

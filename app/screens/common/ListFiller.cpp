@@ -6,7 +6,6 @@
 #include "TopBar.h"
 
 #include <algorithm>
-#include <utility>
 
 int ListFiller::firstBatch() const {
     // A list not laid out yet (its screen not shown) is taken as tall as the phone's content.
@@ -18,15 +17,8 @@ int ListFiller::firstBatch() const {
     return (height + rowHeight - 1) / rowHeight;
 }
 
-ListFiller::~ListFiller() {
-    if (unfinishedFirst_ >= 0 && listAlive_ != nullptr) {
-        listAlive_->runBeforeRowsPaint(nullptr);
-    }
-}
-
 void ListFiller::start(int count, FillRow fillRow, std::function<void()> done, PrepareRows prepare,
                        PrepareRows made) {
-    finishBatch();
     ++generation_;
     fillRow_ = std::move(fillRow);
     prepare_ = std::move(prepare);
@@ -40,14 +32,12 @@ void ListFiller::start(int count, FillRow fillRow, std::function<void()> done, P
 }
 
 void ListFiller::stop() {
-    finishBatch();
     ++generation_;
     count_ = 0;
     next_ = 0;
 }
 
 void ListFiller::addRows(int upTo) {
-    finishBatch();
     const int last = std::min(count_, upTo);
     if (next_ >= last) {
         return;
@@ -60,42 +50,17 @@ void ListFiller::addRows(int upTo) {
     for (; next_ < last; ++next_) {
         fillRow_(list_->addRow(), next_);
     }
+    if (made_) {
+        made_(first, last);
+    }
     list_->endUpdate();
-    if (!made_) {
-        if (next_ >= count_ && done_) {
-            done_();
-        }
-        return;
-    }
-    // The rows are laid out and shown by the events their adding posted; the batch is finished
-    // after those and before the paint, or by the first of its rows to paint if that comes
-    // sooner (a paint the window is made to do at once).
-    unfinishedFirst_ = first;
-    unfinishedLast_ = last;
-    const int generation = generation_;
-    screen_->startBeforePaint([this, generation] {
-        if (generation == generation_) {
-            finishBatch();
-        }
-    });
-    list_->runBeforeRowsPaint([this] { finishBatch(); });
-}
-
-void ListFiller::finishBatch() {
-    if (unfinishedFirst_ < 0) {
-        return;
-    }
-    const int first = std::exchange(unfinishedFirst_, -1);
-    const int last = std::exchange(unfinishedLast_, -1);
-    list_->runBeforeRowsPaint(nullptr);
-    made_(first, last);
-    if (next_ >= count_ && done_) {
+    if (!pending() && done_) {
         done_();
     }
 }
 
 void ListFiller::scheduleNext(int generation) {
-    if (next_ >= count_) {
+    if (!pending()) {
         if (count_ == 0 && done_) {
             done_();
         }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "BoundList.h"
-
-#include <QPointer>
 #include <functional>
 
+class BoundList;
 class ListRow;
 class Screen;
 
@@ -18,25 +16,19 @@ class ListFiller {
 public:
     using FillRow = std::function<void(ListRow* row, int index)>;
     // Called before the rows [from, to) are made, as one batch (to read ahead what they need),
-    // or once they are made, before the list paints them (to finish what was started before).
+    // or once they are made, before the list shows them (to finish what was started before).
     using PrepareRows = std::function<void(int from, int to)>;
 
-    ListFiller(Screen* screen, BoundList* list) : screen_(screen), list_(list), listAlive_(list) {}
-    ~ListFiller();
-    ListFiller(const ListFiller&) = delete;
-    ListFiller& operator=(const ListFiller&) = delete;
+    ListFiller(Screen* screen, BoundList* list) : screen_(screen), list_(list) {}
 
     // Clears the list and adds `count` rows, each filled by `fillRow`; `done` runs after the
-    // last one; `prepare`, when given, before each batch, and `made` after each batch's rows:
-    // once they are laid out and shown, before the list paints them (on the same turn of the
-    // event loop, or earlier if the list paints first), so that what `prepare` started goes on
-    // meanwhile. With `made`, `done` runs after the last batch's `made`.
+    // last one; `prepare`, when given, before each batch, and `made` after each batch's rows.
     void start(int count, FillRow fillRow, std::function<void()> done = nullptr,
                PrepareRows prepare = nullptr, PrepareRows made = nullptr);
     // Drops the rows not added yet (the list is about to be filled anew).
     void stop();
-    // Rows still to be added, or a batch added and not finished yet (its `made`).
-    bool pending() const { return next_ < count_ || unfinishedFirst_ >= 0; }
+    // Rows still to be added.
+    bool pending() const { return next_ < count_; }
 
     // Rows of the first batch: the rows the list shows at once.
     int firstBatch() const;
@@ -45,13 +37,9 @@ public:
 private:
     void addRows(int upTo);
     void scheduleNext(int generation);
-    // Runs `made` (and `done` after the last batch) for the batch waiting for it, if any.
-    void finishBatch();
 
     Screen* screen_;
     BoundList* list_;
-    // The list outlives the filler on a screen; not so where a test destroys the screen first.
-    QPointer<BoundList> listAlive_;
     FillRow fillRow_;
     PrepareRows prepare_;
     PrepareRows made_;
@@ -59,7 +47,4 @@ private:
     int count_ = 0;
     int next_ = 0;
     int generation_ = 0;
-    // The batch [first, last) whose `made` has not run yet (first < 0: none).
-    int unfinishedFirst_ = -1;
-    int unfinishedLast_ = -1;
 };

@@ -146,9 +146,6 @@ void ListRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ListRow::paintEvent(QPaintEvent*) {
-    if (beforePaint_) {
-        beforePaint_();
-    }
     QPainter p(this);
     p.fillRect(rect(), background_);
     p.fillRect(QRect(0, height() - 1, width(), 1), Theme::Line);

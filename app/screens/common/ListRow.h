@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
-#include <functional>
-#include <utility>
 
 class QLabel;
 
@@ -33,10 +31,6 @@ public:
     // Every text shown in the row (main text first, then the drawn text objects in order).
     QStringList texts() const;
     void setBackground(const QColor& color);
-    // Run before the row paints itself and its objects (the list finishes its rows then).
-    void setBeforePaint(std::function<void()> beforePaint) {
-        beforePaint_ = std::move(beforePaint);
-    }
 
 signals:
     // objectName of the drawn object under the tap ("" for the row itself).
@@ -54,5 +48,4 @@ private:
     QColor background_;
     QLabel* image_ = nullptr;
     QLabel* text_ = nullptr;
-    std::function<void()> beforePaint_;
 };

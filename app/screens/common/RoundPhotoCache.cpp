@@ -151,9 +151,7 @@ void RoundPhotoCache::finishDecoding() {
         keep(Key(diameter_, job->blobs[i]), job->rounds[i]);
     }
     for (const Waiting& w : std::exchange(waiting_, {})) {
-        if (w.row != nullptr) {
-            w.row->addImage(w.name, QPixmap::fromImage(job->rounds[w.photo]), w.where);
-        }
+        w.row->addImage(w.name, QPixmap::fromImage(job->rounds[w.photo]), w.where);
     }
 }
 

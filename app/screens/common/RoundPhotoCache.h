@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QPixmap>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <memory>
@@ -30,7 +29,7 @@ public:
     // that are not kept yet to the worker threads and returns at once; the rows are made
     // meanwhile, each photo put in its row with `place`; `finishDecoding` waits for them
     // (taking what the threads have not come to), keeps them and sets the photos `place` was
-    // waiting for in the rows still there.
+    // waiting for. The rows placed into must live until then.
     void startDecoding(const QList<QByteArray>& blobs);
     // The photo of a blob (the default picture for an empty one), cut round, as the image
     // `name` of `row` at `where` (ListRow::addImage): at once when it is kept or not being
@@ -48,7 +47,7 @@ public:
 private:
     struct DecodeJob;
     struct Waiting {
-        QPointer<ListRow> row; // the list may be cleared before the photos are set
+        ListRow* row;
         QString name;
         size_t photo; // index in the job
         QRect where;

@@ -11,11 +11,10 @@
 
 namespace {
 
-// A step of the screen posted to run on a turn of the event loop, behind or before the window's
-// paint.
-class PostedStep : public QEvent {
+// A step of the screen posted behind the window's paint.
+class AfterPaintStep : public QEvent {
 public:
-    explicit PostedStep(std::function<void()> run) : QEvent(kind()), step(std::move(run)) {}
+    explicit AfterPaintStep(std::function<void()> run) : QEvent(kind()), step(std::move(run)) {}
 
     static QEvent::Type kind() {
         static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -101,23 +100,16 @@ void Screen::startAfterPaint(std::function<void()> step) {
     // delivered in the order they were posted: a step posted at that priority after the rows
     // were added comes after the paint they asked for. A queued call or a zero timer would run
     // first and hold the paint back. A destroyed screen's posted events are dropped with it.
-    QCoreApplication::postEvent(this, new PostedStep(std::move(step)), Qt::LowEventPriority);
-}
-
-void Screen::startBeforePaint(std::function<void()> step) {
-    ++pendingSteps_;
-    // Posted at normal priority: after the layout and show events posted before it, before the
-    // window's paint, which is posted at low priority.
-    QCoreApplication::postEvent(this, new PostedStep(std::move(step)), Qt::NormalEventPriority);
+    QCoreApplication::postEvent(this, new AfterPaintStep(std::move(step)), Qt::LowEventPriority);
 }
 
 bool Screen::event(QEvent* event) {
-    if (event->type() != PostedStep::kind()) {
+    if (event->type() != AfterPaintStep::kind()) {
         return QWidget::event(event);
     }
     --pendingSteps_;
     if (!closing_) {
-        static_cast<PostedStep*>(event)->step();
+        static_cast<AfterPaintStep*>(event)->step();
     }
     return true;
 }

@@ -81,13 +81,9 @@ public:
     // waiting to be painted, unless the screen is closed or destroyed by then. A long list adds
     // its later rows this way, so its first screenful is on the glass before they are made.
     void startAfterPaint(std::function<void()> step);
-    // Runs `step` on this turn of the event loop, after the events already posted (widgets just
-    // added are laid out and shown) and before the paint they asked for, unless the screen is
-    // closed or destroyed by then.
-    void startBeforePaint(std::function<void()> step);
     // The `listar` pattern: clear the list, ShowWait, then run the load step after 900 ms.
     void startDelayedLoad(BoundList* list, std::function<void()> step);
-    // Delayed steps (and steps after or before paint) not yet run (flows wait for zero).
+    // Delayed steps (and steps after paint) not yet run (flows wait for zero).
     int pendingDelayedSteps() const { return pendingSteps_; }
 
     // Called by PhoneWindow.

@@ -156,8 +156,7 @@ private slots:
         QCoreApplication::processEvents();
         ListFiller filler(&screen, list);
         // No photo's place is ever painted empty, at the first paint above all: a row's photos
-        // are set before it is painted, whether or not they are still being decoded when it is
-        // added and laid out.
+        // are set before it is painted, also those still being decoded when it was made.
         PaintWatch paints(&screen, list);
         const auto open = [&](const QColor& first) {
             paints.reset();
