@@ -1,0 +1,91 @@
+// Decoding a member's photo and cutting it round, as the photo lists do for every photo they have
+// not kept: the same PNG (160 x 160, the schedule benchmark's photo, each blob made distinct by
+// bytes after its end) through Qt's image reader and through the direct decoder of the common
+// PNG kind, and the round cut the lists show (42 px). One thread, medians of the runs.
+//
+//   bench-photo-decoding [--iterations N]
+#include "screens/common/Photos.h"
+#include "screens/common/PngDecoder.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QByteArray samplePhoto() {
+    QImage image(160, 160, QImage::Format_RGB32);
+    QPainter p(&image);
+    for (int y = 0; y < 160; y += 8) {
+        for (int x = 0; x < 160; x += 8) {
+            p.fillRect(x, y, 8, 8, QColor((x * 7) % 255, (y * 5) % 255, (x + y) % 255));
+        }
+    }
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Median microseconds of `run` over `iterations` runs of 100 calls each.
+double medianUs(int iterations, const std::function<void(int)>& run) {
+    std::vector<double> times;
+    for (int i = 0; i < iterations; ++i) {
+        QElapsedTimer t;
+        t.start();
+        for (int k = 0; k < 100; ++k) {
+            run(i * 100 + k);
+        }
+        times.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0 / 100);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int iterations = 50;
+    const qsizetype it = app.arguments().indexOf(QStringLiteral("--iterations"));
+    if (it > 0 && it + 1 < app.arguments().size()) {
+        iterations = std::max(5, app.arguments()[it + 1].toInt());
+    }
+    const QByteArray photo = samplePhoto();
+    std::vector<QByteArray> blobs;
+    for (int i = 0; i < 64; ++i) {
+        blobs.push_back(photo + QByteArray::number(100001 + i));
+    }
+    const auto blob = [&blobs](int i) {
+        return blobs[static_cast<size_t>(i) % blobs.size()];
+    };
+    const QImage decoded = PngDecoder::decodeCommonAsReader(blobs[0]);
+    if (decoded.isNull()) {
+        std::fprintf(stderr, "the sample photo is not of the common kind\n");
+        return 1;
+    }
+    const double reader = medianUs(iterations, [&blob](int i) {
+        QImage picture;
+        picture.loadFromData(blob(i));
+    });
+    const double direct =
+        medianUs(iterations, [&blob](int i) { (void)PngDecoder::decodeCommonAsReader(blob(i)); });
+    const double cut =
+        medianUs(iterations, [&decoded](int) { (void)Photos::roundImage(decoded, 42); });
+    std::printf("a %lld-byte 160 x 160 PNG photo, %d runs of 100 (median)\n",
+                static_cast<long long>(photo.size()), iterations);
+    std::printf("  decoded by the image reader: %.1f us\n", reader);
+    std::printf("  decoded directly:            %.1f us (%.2f x the reader)\n", direct,
+                direct / reader);
+    std::printf("  cut round (42 px):           %.1f us\n", cut);
+    return 0;
+}
