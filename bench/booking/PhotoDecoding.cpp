@@ -4,36 +4,19 @@
 // PNG kind, and the round cut the lists show (42 px). One thread, medians of the runs.
 //
 //   bench-photo-decoding [--iterations N]
+#include "SamplePhoto.h"
 #include "screens/common/Photos.h"
 #include "screens/common/PngDecoder.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
-
-QByteArray samplePhoto() {
-    QImage image(160, 160, QImage::Format_RGB32);
-    QPainter p(&image);
-    for (int y = 0; y < 160; y += 8) {
-        for (int x = 0; x < 160; x += 8) {
-            p.fillRect(x, y, 8, 8, QColor((x * 7) % 255, (y * 5) % 255, (x + y) % 255));
-        }
-    }
-    p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 // Median microseconds of `run` over `iterations` runs of 100 calls each.
 double medianUs(int iterations, const std::function<void(int)>& run) {

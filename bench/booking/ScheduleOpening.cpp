@@ -13,6 +13,7 @@
 // photos) and builds it only when missing. Uses VORELIA_DB_HOST/PORT/ADMIN_USER/ADMIN_PASSWORD.
 #include "LargeClub.h"
 #include "PlainConnection.h"
+#include "SamplePhoto.h"
 #include "TestDatabase.h"
 #include "data/QueryCatalogue.h"
 #include "data/TDM.h"
@@ -26,10 +27,8 @@
 #include "session/SessionState.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <algorithm>
@@ -60,23 +59,6 @@ const QString benchDatabase = QStringLiteral("vt_bench_sched");
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// A member photo of a typical phone upload size, as PNG.
-QByteArray samplePhoto() {
-    QImage image(160, 160, QImage::Format_RGB32);
-    QPainter p(&image);
-    for (int y = 0; y < 160; y += 8) {
-        for (int x = 0; x < 160; x += 8) {
-            p.fillRect(x, y, 8, 8, QColor((x * 7) % 255, (y * 5) % 255, (x + y) % 255));
-        }
-    }
-    p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 // The ladder on the large club: members 100001-100200 ranked 1-200 with their last challenge up

@@ -6,13 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-// What a text object shows unless told otherwise; the row holds it, so its objects inherit it.
-constexpr int TextPointSize = 10;
-
-} // namespace
-
 ListRow::ListRow(int index, int height, QWidget* parent)
     : QWidget(parent), index_(index), background_(Qt::white) {
     setObjectName(QString::number(index));

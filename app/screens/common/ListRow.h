@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Theme.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
@@ -12,6 +14,10 @@ class QLabel;
 class ListRow : public QWidget {
     Q_OBJECT
 public:
+    // The point size of a text object unless told otherwise; the row holds it (and the text
+    // colour, Theme::Text), so its objects inherit both.
+    static constexpr int TextPointSize = 10;
+
     ListRow(int index, int height, QWidget* parent);
 
     int index() const { return index_; }
@@ -24,7 +30,7 @@ public:
     // A named text object at a fixed place in the row; calling again with the same name changes
     // it. The defaults are the row's own font and colour.
     QLabel* addText(const QString& name, const QString& text, const QRect& place,
-                    const QColor& color = QColor(0x33, 0x33, 0x33), int pointSize = 10,
+                    const QColor& color = Theme::Text, int pointSize = TextPointSize,
                     bool bold = false);
     QLabel* addImage(const QString& name, const QPixmap& picture, const QRect& place);
     QLabel* object(const QString& name) const;
