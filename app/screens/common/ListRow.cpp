@@ -11,6 +11,9 @@ ListRow::ListRow(int index, int height, QWidget* parent)
     setObjectName(QString::number(index));
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
+    // The row paints all of itself (its background and its bottom line), so the list under it
+    // is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(Theme::font(TextPointSize));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Theme::Text);
