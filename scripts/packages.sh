@@ -2,6 +2,7 @@
 VORELIA_PACKAGES=(
     cmake ninja-build g++ python3 clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libmariadb-dev qtkeychain-qt6-dev libpng-dev
+    libdeflate-dev
     qt6-multimedia-dev zbar-tools
     mariadb-server mariadb-client openssl
     gnome-keyring libsecret-1-0 dbus dbus-x11

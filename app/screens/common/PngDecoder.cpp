@@ -1,106 +1,307 @@
 #include "PngDecoder.h"
 
 #include <QImageReader>
-#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
-#include <png.h>
+#include <new>
+#include <libdeflate.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
-struct Source {
-    const unsigned char* bytes;
-    size_t size;
-    size_t at;
+quint32 bigEndian32(const unsigned char* p) {
+    return (quint32{p[0]} << 24) | (quint32{p[1]} << 16) | (quint32{p[2]} << 8) | quint32{p[3]};
+}
+
+bool isType(const unsigned char* type, const char (&name)[5]) {
+    return std::memcmp(type, name, 4) == 0;
+}
+
+// One chunk of the file: its type and its data.
+struct Chunk {
+    const unsigned char* type = nullptr;
+    const unsigned char* data = nullptr;
+    size_t length = 0;
 };
 
-void readFromBlob(png_structp png, png_bytep out, size_t length) {
-    auto* source = static_cast<Source*>(png_get_io_ptr(png));
-    if (source->size - source->at < length) {
-        png_error(png, "truncated");
+// The chunks of a file, one after another; next() is false at the end of the bytes or at a chunk
+// that runs past them or whose CRC does not match.
+class Chunks {
+public:
+    Chunks(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(size), at_(8) {}
+
+    bool next(Chunk& chunk) {
+        if (size_ - at_ < 12) {
+            return false;
+        }
+        const quint32 length = bigEndian32(bytes_ + at_);
+        if (length > 0x7FFFFFFFu || size_ - at_ - 12 < length) {
+            return false;
+        }
+        chunk.type = bytes_ + at_ + 4;
+        chunk.data = chunk.type + 4;
+        chunk.length = length;
+        const quint32 crc = bigEndian32(chunk.data + length);
+        if (libdeflate_crc32(0, chunk.type, length + 4) != crc) {
+            return false;
+        }
+        at_ += 12 + length;
+        return true;
     }
-    std::memcpy(out, source->bytes + source->at, length);
-    source->at += length;
+
+private:
+    const unsigned char* bytes_;
+    size_t size_;
+    size_t at_;
+};
+
+int paeth(int left, int up, int upLeft) {
+    const int p = left + up - upLeft;
+    const int pa = std::abs(p - left);
+    const int pb = std::abs(p - up);
+    const int pc = std::abs(p - upLeft);
+    if (pa <= pb && pa <= pc) {
+        return left;
+    }
+    return pb <= pc ? up : upLeft;
 }
 
-// A damaged file ends the decoding quietly: the caller falls back to the general reader, which
-// decides what is shown.
-[[noreturn]] void stop(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
+// row[i] += prior[i] for every byte, eight at a time: each byte's sum without the carry into
+// the next byte.
+void addBytes(unsigned char* row, const unsigned char* prior, size_t bytes) {
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        quint64 a = 0;
+        quint64 b = 0;
+        std::memcpy(&a, row + i, 8);
+        std::memcpy(&b, prior + i, 8);
+        const quint64 sum = ((a & low7) + (b & low7)) ^ ((a ^ b) & ~low7);
+        std::memcpy(row + i, &sum, 8);
+    }
+    for (; i < bytes; ++i) {
+        row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+    }
 }
 
-void ignoreWarning(png_structp, png_const_charp) {}
+// One row's filter undone: `row` holds the filtered bytes and gets the pixels; `prior` is the
+// row above as pixels (zeros above the first row). False for a filter type PNG does not have.
+// The filters that add the pixel to the left keep it in registers: going through memory for
+// each byte waits on the store just made.
+template <int Bpp>
+bool unfilter(int filter, unsigned char* row, const unsigned char* prior, size_t bytes) {
+    switch (filter) {
+    case 0:
+        return true;
+    case 1: {
+        unsigned char left[Bpp] = {};
+        for (size_t i = 0; i < bytes; i += Bpp) {
+            for (int c = 0; c < Bpp; ++c) {
+                left[c] = static_cast<unsigned char>(left[c] + row[i + c]);
+                row[i + c] = left[c];
+            }
+        }
+        return true;
+    }
+    case 2:
+        addBytes(row, prior, bytes);
+        return true;
+    case 3: {
+        unsigned char left[Bpp] = {};
+        for (size_t i = 0; i < bytes; i += Bpp) {
+            for (int c = 0; c < Bpp; ++c) {
+                left[c] = static_cast<unsigned char>(row[i + c] + ((left[c] + prior[i + c]) >> 1));
+                row[i + c] = left[c];
+            }
+        }
+        return true;
+    }
+    case 4: {
+        int left[Bpp] = {};
+        int upLeft[Bpp] = {};
+        for (size_t i = 0; i < bytes; i += Bpp) {
+            for (int c = 0; c < Bpp; ++c) {
+                const int up = prior[i + c];
+                left[c] = static_cast<unsigned char>(row[i + c] + paeth(left[c], up, upLeft[c]));
+                upLeft[c] = up;
+                row[i + c] = static_cast<unsigned char>(left[c]);
+            }
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
-// Everything libpng may jump out of lives here, with no object of its own that has a
-// destructor; the image written into belongs to the caller.
-bool decode(png_structp png, png_infop info, Source* source, QImage* image) {
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
+// Every row's filter undone in place: each row is its filter byte and its bytes.
+template <int Bpp>
+bool unfilterAll(unsigned char* rows, size_t rowBytes, int height) {
+    static const unsigned char zeros[4 * 32767] = {};
+    const unsigned char* prior = zeros;
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = rows + 1;
+        if (!unfilter<Bpp>(rows[0], row, prior, rowBytes)) {
+            return false;
+        }
+        prior = row;
+        rows += rowBytes + 1;
     }
-    png_set_read_fn(png, source, readFromBlob);
-    // The zlib stream's own checksum is not checked: every chunk's CRC, which covers the same
-    // bytes, still is, so a damaged photo is still refused.
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-    png_read_info(png, info);
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    int depth = 0;
-    int color = 0;
-    int interlace = 0;
-    png_get_IHDR(png, info, &width, &height, &depth, &color, &interlace, nullptr, nullptr);
-    // A transparency chunk changes what the pixels mean, and the general reader corrects for
-    // the colour-space chunks.
-    constexpr png_uint_32 otherMeaning =
-        PNG_INFO_tRNS | PNG_INFO_gAMA | PNG_INFO_cHRM | PNG_INFO_iCCP | PNG_INFO_sRGB;
-    if (depth != 8 || interlace != PNG_INTERLACE_NONE ||
-        (color != PNG_COLOR_TYPE_RGB && color != PNG_COLOR_TYPE_RGB_ALPHA) ||
-        png_get_valid(png, info, otherMeaning) != 0) {
-        return false;
-    }
-    const int channels = color == PNG_COLOR_TYPE_RGB ? 3 : 4;
-    const qint64 limit = static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (width > 32767 || height > 32767 ||
-        (limit > 0 && static_cast<qint64>(width) * height * 4 > limit)) {
-        return false;
-    }
-    *image = QImage(static_cast<int>(width), static_cast<int>(height),
-                    channels == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
-    if (image->isNull() || png_get_rowbytes(png, info) != width * static_cast<size_t>(channels)) {
-        return false;
-    }
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, image->scanLine(static_cast<int>(y)), nullptr);
-    }
-    // The chunks after the pixels are read too, so a file cut short is refused as the general
-    // reader refuses it.
-    png_read_end(png, nullptr);
     return true;
+}
+
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The picture of a PNG of the common kind as a view of `rows`, the inflated rows with their filter
+// bytes, kept by the calling thread for its next photo; null for anything else.
+QImage decodeView(const QByteArray& blob, std::vector<unsigned char>& rows) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(blob.constData());
+    const auto size = static_cast<size_t>(blob.size());
+    if (size < 8 || std::memcmp(bytes, signature, 8) != 0) {
+        return {};
+    }
+    Chunks chunks(bytes, size);
+    Chunk chunk;
+    // The header: 8 bits a channel, RGB or RGBA, the one compression and filter method, not
+    // interlaced.
+    if (!chunks.next(chunk) || !isType(chunk.type, "IHDR") || chunk.length != 13) {
+        return {};
+    }
+    const quint32 width = bigEndian32(chunk.data);
+    const quint32 height = bigEndian32(chunk.data + 4);
+    const int depth = chunk.data[8];
+    const int color = chunk.data[9];
+    if (width == 0 || height == 0 || width > 32767 || height > 32767 || depth != 8 ||
+        (color != 2 && color != 6) || chunk.data[10] != 0 || chunk.data[11] != 0 ||
+        chunk.data[12] != 0) {
+        return {};
+    }
+    const int channels = color == 2 ? 3 : 4;
+    const qint64 limit = static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit > 0 && static_cast<qint64>(width) * height * 4 > limit) {
+        return {};
+    }
+    // The pixels' chunks follow one another; the ones before them may be anything but a
+    // transparency or colour-space chunk (which change what the pixels mean: the general reader
+    // corrects for them) or a critical chunk this kind does not have. A suggested palette
+    // changes nothing for RGB.
+    QByteArray joined;
+    const unsigned char* compressed = nullptr;
+    size_t compressedSize = 0;
+    bool seenPixels = false;
+    bool pixelsEnded = false;
+    bool ended = false;
+    while (!ended && chunks.next(chunk)) {
+        const unsigned char* type = chunk.type;
+        if (isType(type, "IDAT")) {
+            if (pixelsEnded) {
+                return {};
+            }
+            if (!seenPixels) {
+                compressed = chunk.data;
+                compressedSize = chunk.length;
+                seenPixels = true;
+            } else {
+                if (joined.isEmpty()) {
+                    joined.append(reinterpret_cast<const char*>(compressed),
+                                  static_cast<qsizetype>(compressedSize));
+                }
+                joined.append(reinterpret_cast<const char*>(chunk.data),
+                              static_cast<qsizetype>(chunk.length));
+            }
+            continue;
+        }
+        pixelsEnded = seenPixels;
+        if (isType(type, "IEND")) {
+            ended = true;
+        } else if (isType(type, "tRNS") || isType(type, "gAMA") || isType(type, "cHRM") ||
+                   isType(type, "iCCP") || isType(type, "sRGB")) {
+            return {};
+        } else if ((type[0] & 0x20) == 0 && !(isType(type, "PLTE") && !seenPixels)) {
+            return {};
+        }
+    }
+    // A file cut before its end chunk, or with a damaged chunk, is left to the general reader.
+    if (!ended || !seenPixels) {
+        return {};
+    }
+    if (!joined.isEmpty()) {
+        compressed = reinterpret_cast<const unsigned char*>(joined.constData());
+        compressedSize = static_cast<size_t>(joined.size());
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
+    const size_t inflatedSize = (rowBytes + 1) * height;
+    static thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(
+        libdeflate_alloc_decompressor());
+    if (!inflater) {
+        return {};
+    }
+    try {
+        rows.resize(inflatedSize);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    // The stream must give exactly the rows and end with the pixels' chunks; its checksum is
+    // checked too.
+    size_t read = 0;
+    if (libdeflate_zlib_decompress_ex(inflater.get(), compressed, compressedSize, rows.data(),
+                                      inflatedSize, &read, nullptr) != LIBDEFLATE_SUCCESS ||
+        read != compressedSize) {
+        return {};
+    }
+    const bool unfiltered = channels == 3
+                                ? unfilterAll<3>(rows.data(), rowBytes, static_cast<int>(height))
+                                : unfilterAll<4>(rows.data(), rowBytes, static_cast<int>(height));
+    if (!unfiltered) {
+        return {};
+    }
+    // The pixels start after each row's filter byte.
+    return QImage(rows.data() + 1, static_cast<int>(width), static_cast<int>(height),
+                  static_cast<qsizetype>(rowBytes + 1),
+                  channels == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+}
+
+// The inflated rows of the calling thread's last photo. Kept for the next one up to the size of
+// a large photo, so that a list's photos take no new memory each.
+class RowsBuffer {
+public:
+    std::vector<unsigned char>& get() { return rows_; }
+    void release() {
+        if (rows_.capacity() > KeptBytes) {
+            std::vector<unsigned char>().swap(rows_);
+        }
+    }
+
+private:
+    static constexpr size_t KeptBytes = 1024 * 1024;
+    std::vector<unsigned char> rows_;
+};
+
+template <class Use>
+QImage decodeWith(const QByteArray& blob, Use use) {
+    static thread_local RowsBuffer buffer;
+    const QImage view = decodeView(blob, buffer.get());
+    QImage image = view.isNull() ? QImage() : use(view);
+    buffer.release();
+    return image;
 }
 
 } // namespace
 
 QImage PngDecoder::decodeCommon(const QByteArray& blob) {
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (blob.size() < 8 || std::memcmp(blob.constData(), signature, 8) != 0) {
-        return {};
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop, ignoreWarning);
-    if (png == nullptr) {
-        return {};
-    }
-    png_infop info = png_create_info_struct(png);
-    QImage image;
-    Source source{reinterpret_cast<const unsigned char*>(blob.constData()),
-                  static_cast<size_t>(blob.size()), 0};
-    const bool decoded = info != nullptr && decode(png, info, &source, &image);
-    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-    return decoded ? image : QImage();
+    return decodeWith(blob, [](const QImage& view) { return view.copy(); });
 }
 
 QImage PngDecoder::decodeCommonAsReader(const QByteArray& blob) {
-    const QImage image = decodeCommon(blob);
-    if (image.isNull()) {
-        return image;
-    }
-    return image.convertToFormat(image.format() == QImage::Format_RGB888 ? QImage::Format_RGB32
-                                                                         : QImage::Format_ARGB32);
+    return decodeWith(blob, [](const QImage& view) {
+        // Three bytes a pixel convert from the rows as they lie; the conversion of four-byte
+        // pixels wants each row on a four-byte boundary, so those rows are copied first.
+        return view.format() == QImage::Format_RGB888
+                   ? view.convertToFormat(QImage::Format_RGB32)
+                   : view.copy().convertToFormat(QImage::Format_ARGB32);
+    });
 }

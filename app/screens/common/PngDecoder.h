@@ -4,10 +4,11 @@
 #include <QImage>
 
 // The common kind of PNG photo (8 bits a channel, RGB or RGBA, not interlaced, no transparency
-// or colour-space chunk) decoded straight into an image of the file's own pixel layout, with no
-// conversion per pixel: about a third quicker than the general image reader, and the same pixels.
-// A member's photo is decoded for every list that shows it, so this is on the way of every opening
-// of the schedule.
+// or colour-space chunk) decoded directly: the chunks read and their CRCs checked here, the
+// pixels inflated in one call into rows kept by the thread for its next photo, the rows unfiltered
+// where they lie and converted once. A quarter of the general image reader's time, and the same
+// pixels. A member's photo is decoded for every list that shows it, so this is on the way of
+// every opening of the schedule.
 namespace PngDecoder {
 // The picture of a PNG of that kind (QImage::Format_RGB888 or Format_RGBA8888); a null image
 // for anything else: another kind of PNG, no PNG, a damaged file, a picture above the image

@@ -1,10 +1,11 @@
 // Member photos decode to the pixels the general image reader gives, whichever way they take:
-// the common PNG kind straight through libpng, every other file through the reader, and a
-// damaged file to the default picture as before.
+// the common PNG kind inflated and unfiltered directly, every other file through the reader, and
+// a damaged file to the default picture as before.
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
+#include <libdeflate.h>
 #include <png.h>
 #include <screens/common/Photos.h>
 #include <screens/common/PngDecoder.h>
@@ -75,6 +76,51 @@ QByteArray writePng(const QImage& picture, const PngKind& kind) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+
+// A PNG put together chunk by chunk, for the files no writer makes: each chunk with its length
+// and CRC, the pixels' rows (each its filter byte and bytes) compressed into one stream.
+QByteArray bigEndian(quint32 value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& data) {
+    const QByteArray body = type + data;
+    return bigEndian(static_cast<quint32>(data.size())) + body +
+           bigEndian(libdeflate_crc32(0, body.constData(), static_cast<size_t>(body.size())));
+}
+
+QByteArray zlibStream(const QByteArray& raw) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    QByteArray out(static_cast<qsizetype>(
+                       libdeflate_zlib_compress_bound(compressor, static_cast<size_t>(raw.size()))),
+                   '\0');
+    out.resize(static_cast<qsizetype>(libdeflate_zlib_compress(
+        compressor, raw.constData(), static_cast<size_t>(raw.size()), out.data(),
+        static_cast<size_t>(out.size()))));
+    libdeflate_free_compressor(compressor);
+    return out;
+}
+
+const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// A 3 x 2 RGB picture's header, and its rows with the given filter bytes.
+QByteArray header() {
+    return chunk("IHDR", bigEndian(3) + bigEndian(2) + QByteArray("\x08\x02\x00\x00\x00", 5));
+}
+
+QByteArray rows(char firstFilter, char secondFilter) {
+    QByteArray raw;
+    raw += firstFilter;
+    raw += QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90", 9);
+    raw += secondFilter;
+    raw += QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9);
+    return raw;
 }
 
 // Noise with flat patches and gradients, so that every filter has something to do.
@@ -189,6 +235,46 @@ private slots:
         QTest::newRow("cut in the pixels") << whole.left(pixels + 30) << false;
         QTest::newRow("cut before the end chunk") << whole.left(whole.size() - 12) << false;
         QTest::newRow("signature only") << whole.left(8) << false;
+
+        const QByteArray pixels2 = zlibStream(rows(1, 4));
+        const QByteArray end = chunk("IEND", {});
+        QTest::newRow("put together (sub and Paeth rows)")
+            << pngSignature + header() + chunk("IDAT", pixels2) + end << true;
+        QTest::newRow("a text chunk and a suggested palette")
+            << pngSignature + header() + chunk("tEXt", "Comment\0photo") +
+                   chunk("PLTE", QByteArray(6, '\x7f')) + chunk("IDAT", pixels2) + end
+            << true;
+        QTest::newRow("the pixels in three chunks")
+            << pngSignature + header() + chunk("IDAT", pixels2.left(5)) +
+                   chunk("IDAT", pixels2.mid(5, 7)) + chunk("IDAT", pixels2.mid(12)) + end
+            << true;
+        QTest::newRow("pixel chunks apart")
+            << pngSignature + header() + chunk("IDAT", pixels2.left(5)) +
+                   chunk("tEXt", "Comment\0photo") + chunk("IDAT", pixels2.mid(5)) + end
+            << false;
+        QTest::newRow("a filter type PNG does not have")
+            << pngSignature + header() + chunk("IDAT", zlibStream(rows(1, 5))) + end << false;
+        QTest::newRow("one row short")
+            << pngSignature + header() + chunk("IDAT", zlibStream(rows(0, 0).left(10))) + end
+            << false;
+        QTest::newRow("a row too many")
+            << pngSignature + header() + chunk("IDAT", zlibStream(rows(0, 0) + rows(0, 0).left(10))) +
+                   end
+            << false;
+        QTest::newRow("bytes after the stream in its chunk")
+            << pngSignature + header() + chunk("IDAT", pixels2 + "xx") + end << false;
+        QByteArray badSum = pixels2;
+        badSum[badSum.size() - 1] = static_cast<char>(badSum[badSum.size() - 1] ^ 1);
+        QTest::newRow("the stream's checksum wrong (chunk CRC right)")
+            << pngSignature + header() + chunk("IDAT", badSum) + end << false;
+        QTest::newRow("an unknown critical chunk")
+            << pngSignature + header() + chunk("QXYZ", "1") + chunk("IDAT", pixels2) + end
+            << false;
+        QByteArray badText = chunk("tEXt", "Comment\0photo");
+        badText[badText.size() - 1] = static_cast<char>(badText[badText.size() - 1] ^ 1);
+        QTest::newRow("a damaged text chunk")
+            << pngSignature + header() + badText + chunk("IDAT", pixels2) + end << false;
+        QTest::newRow("no pixels") << pngSignature + header() + end << false;
     }
     void everyOtherFileGoesToTheReader() {
         QFETCH(QByteArray, blob);
