@@ -2,9 +2,9 @@
 # Builds everything and runs every test: the formatting check, the club app against a private
 # MariaDB, the uninstaller's unit tests, its end-to-end cases under Wine, the unit, database and
 # GUI tests again in the sanitizer build (AddressSanitizer, UBSan, libstdc++ assertions), and the
-# uninstaller's fuzzers. Needs root on a fresh Debian 12 for the package install; afterwards it
-# runs as any user. Exits non-zero on any failure, after running every step it can; prints how
-# long each step took.
+# fuzzers (the uninstaller's readers, the app's photo decoder). Needs root on a fresh Debian 12
+# for the package install; afterwards it runs as any user. Exits non-zero on any failure, after
+# running every step it can; prints how long each step took.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -98,7 +98,8 @@ env "${ASAN_DB_ENV[@]}" ctest --test-dir build-asan --output-on-failure -j "$APP
 ASAN_PID=$!
 # The fuzzers' build (clang) takes the time the tests leave idle.
 nice -n 19 bash -c 'cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$JOBS" \
-    --target fuzz_textfile fuzz_definition fuzz_translation' >"$WORK/fuzz-build.log" 2>&1 &
+    --target fuzz_textfile fuzz_definition fuzz_translation fuzz_photo' \
+    >"$WORK/fuzz-build.log" 2>&1 &
 FUZZ_BUILD_PID=$!
 echo "started, output in the end"
 
@@ -121,7 +122,7 @@ cat "$WORK/wine.log"
 [ "$wine_status" -eq 0 ] || failed
 printf 'the three runs took %ds\n' $((SECONDS - BACKGROUND_START))
 
-step "fuzzing the uninstaller's readers (${FUZZ_SECONDS}s each)"
+step "fuzzing the uninstaller's readers and the photo decoder (${FUZZ_SECONDS}s each)"
 # A failed build in the background shows again (with its errors) when run-fuzzers.sh builds.
 wait "$FUZZ_BUILD_PID" || true
 FUZZ_BUILD_PID=

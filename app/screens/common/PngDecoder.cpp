@@ -26,7 +26,7 @@ struct Chunk {
 };
 
 // The chunks of a file, one after another; next() is false at the end of the bytes or at a chunk
-// that runs past them or whose CRC does not match.
+// that runs past them, is not named in letters or whose CRC does not match.
 class Chunks {
 public:
     Chunks(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(size), at_(8) {}
@@ -40,6 +40,13 @@ public:
             return false;
         }
         chunk.type = bytes_ + at_ + 4;
+        // A chunk's name is four ASCII letters.
+        for (int i = 0; i < 4; ++i) {
+            const unsigned char c = static_cast<unsigned char>(chunk.type[i] | 0x20);
+            if (c < 'a' || c > 'z') {
+                return false;
+            }
+        }
         chunk.data = chunk.type + 4;
         chunk.length = length;
         const quint32 crc = bigEndian32(chunk.data + length);
@@ -185,10 +192,10 @@ QImage decodeView(const QByteArray& blob, std::vector<unsigned char>& rows) {
     if (limit > 0 && static_cast<qint64>(width) * height * 4 > limit) {
         return {};
     }
-    // The pixels' chunks follow one another; the ones before them may be anything but a
+    // The pixels' chunks follow one another; the others may be any ancillary chunk but a
     // transparency or colour-space chunk (which change what the pixels mean: the general reader
-    // corrects for them) or a critical chunk this kind does not have. A suggested palette
-    // changes nothing for RGB.
+    // corrects for them). Any other critical chunk, even a palette suggested for RGB, is left to
+    // the reader.
     QByteArray joined;
     const unsigned char* compressed = nullptr;
     size_t compressedSize = 0;
@@ -221,7 +228,7 @@ QImage decodeView(const QByteArray& blob, std::vector<unsigned char>& rows) {
         } else if (isType(type, "tRNS") || isType(type, "gAMA") || isType(type, "cHRM") ||
                    isType(type, "iCCP") || isType(type, "sRGB")) {
             return {};
-        } else if ((type[0] & 0x20) == 0 && !(isType(type, "PLTE") && !seenPixels)) {
+        } else if ((type[0] & 0x20) == 0) {
             return {};
         }
     }

@@ -240,10 +240,14 @@ private slots:
         const QByteArray end = chunk("IEND", {});
         QTest::newRow("put together (sub and Paeth rows)")
             << pngSignature + header() + chunk("IDAT", pixels2) + end << true;
-        QTest::newRow("a text chunk and a suggested palette")
+        QTest::newRow("a text chunk")
             << pngSignature + header() + chunk("tEXt", "Comment\0photo") +
-                   chunk("PLTE", QByteArray(6, '\x7f')) + chunk("IDAT", pixels2) + end
+                   chunk("IDAT", pixels2) + end
             << true;
+        QTest::newRow("a suggested palette")
+            << pngSignature + header() + chunk("PLTE", QByteArray(6, '\x7f')) +
+                   chunk("IDAT", pixels2) + end
+            << false;
         QTest::newRow("the pixels in three chunks")
             << pngSignature + header() + chunk("IDAT", pixels2.left(5)) +
                    chunk("IDAT", pixels2.mid(5, 7)) + chunk("IDAT", pixels2.mid(12)) + end
@@ -274,6 +278,10 @@ private slots:
         badText[badText.size() - 1] = static_cast<char>(badText[badText.size() - 1] ^ 1);
         QTest::newRow("a damaged text chunk")
             << pngSignature + header() + badText + chunk("IDAT", pixels2) + end << false;
+        QTest::newRow("a chunk name that is not letters")
+            << pngSignature + header() + chunk("tE[t", "Comment\0photo") +
+                   chunk("IDAT", pixels2) + end
+            << false;
         QTest::newRow("no pixels") << pngSignature + header() + end << false;
     }
     void everyOtherFileGoesToTheReader() {
