@@ -3,9 +3,9 @@
 #include <QImageReader>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <libdeflate.h>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -143,8 +143,7 @@ bool unfilter(int filter, unsigned char* row, const unsigned char* prior, size_t
 }
 
 // Every row's filter undone in place: each row is its filter byte and its bytes.
-template <int Bpp>
-bool unfilterAll(unsigned char* rows, size_t rowBytes, int height) {
+template <int Bpp> bool unfilterAll(unsigned char* rows, size_t rowBytes, int height) {
     static const unsigned char zeros[4 * 32767] = {};
     const unsigned char* prior = zeros;
     for (int y = 0; y < height; ++y) {
@@ -195,11 +194,11 @@ QImage decodeView(const QByteArray& blob, std::vector<unsigned char>& rows) {
     // The pixels' chunks follow one another; the others may be any ancillary chunk but a
     // transparency or colour-space chunk (which change what the pixels mean: the general reader
     // corrects for them). Any other critical chunk, even a palette suggested for RGB, is left to
-    // the reader.
-    QByteArray joined;
+    // the reader. A stream in one chunk is inflated where it lies; one in several is joined first.
     const unsigned char* compressed = nullptr;
     size_t compressedSize = 0;
-    bool seenPixels = false;
+    QByteArray joined;
+    int pixelChunks = 0;
     bool pixelsEnded = false;
     bool ended = false;
     while (!ended && chunks.next(chunk)) {
@@ -208,12 +207,11 @@ QImage decodeView(const QByteArray& blob, std::vector<unsigned char>& rows) {
             if (pixelsEnded) {
                 return {};
             }
-            if (!seenPixels) {
+            if (++pixelChunks == 1) {
                 compressed = chunk.data;
                 compressedSize = chunk.length;
-                seenPixels = true;
             } else {
-                if (joined.isEmpty()) {
+                if (pixelChunks == 2) {
                     joined.append(reinterpret_cast<const char*>(compressed),
                                   static_cast<qsizetype>(compressedSize));
                 }
@@ -222,7 +220,7 @@ QImage decodeView(const QByteArray& blob, std::vector<unsigned char>& rows) {
             }
             continue;
         }
-        pixelsEnded = seenPixels;
+        pixelsEnded = pixelChunks > 0;
         if (isType(type, "IEND")) {
             ended = true;
         } else if (isType(type, "tRNS") || isType(type, "gAMA") || isType(type, "cHRM") ||
@@ -233,10 +231,10 @@ QImage decodeView(const QByteArray& blob, std::vector<unsigned char>& rows) {
         }
     }
     // A file cut before its end chunk, or with a damaged chunk, is left to the general reader.
-    if (!ended || !seenPixels) {
+    if (!ended || pixelChunks == 0) {
         return {};
     }
-    if (!joined.isEmpty()) {
+    if (pixelChunks > 1) {
         compressed = reinterpret_cast<const unsigned char*>(joined.constData());
         compressedSize = static_cast<size_t>(joined.size());
     }
@@ -288,8 +286,7 @@ private:
     std::vector<unsigned char> rows_;
 };
 
-template <class Use>
-QImage decodeWith(const QByteArray& blob, Use use) {
+template <class Use> QImage decodeWith(const QByteArray& blob, Use use) {
     static thread_local RowsBuffer buffer;
     const QImage view = decodeView(blob, buffer.get());
     QImage image = view.isNull() ? QImage() : use(view);

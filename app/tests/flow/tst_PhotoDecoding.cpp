@@ -78,7 +78,6 @@ QByteArray writePng(const QImage& picture, const PngKind& kind) {
     return out;
 }
 
-
 // A PNG put together chunk by chunk, for the files no writer makes: each chunk with its length
 // and CRC, the pixels' rows (each its filter byte and bytes) compressed into one stream.
 QByteArray bigEndian(quint32 value) {
@@ -97,12 +96,12 @@ QByteArray chunk(const QByteArray& type, const QByteArray& data) {
 
 QByteArray zlibStream(const QByteArray& raw) {
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-    QByteArray out(static_cast<qsizetype>(
-                       libdeflate_zlib_compress_bound(compressor, static_cast<size_t>(raw.size()))),
+    QByteArray out(static_cast<qsizetype>(libdeflate_zlib_compress_bound(
+                       compressor, static_cast<size_t>(raw.size()))),
                    '\0');
-    out.resize(static_cast<qsizetype>(libdeflate_zlib_compress(
-        compressor, raw.constData(), static_cast<size_t>(raw.size()), out.data(),
-        static_cast<size_t>(out.size()))));
+    out.resize(static_cast<qsizetype>(
+        libdeflate_zlib_compress(compressor, raw.constData(), static_cast<size_t>(raw.size()),
+                                 out.data(), static_cast<size_t>(out.size()))));
     libdeflate_free_compressor(compressor);
     return out;
 }
@@ -241,8 +240,8 @@ private slots:
         QTest::newRow("put together (sub and Paeth rows)")
             << pngSignature + header() + chunk("IDAT", pixels2) + end << true;
         QTest::newRow("a text chunk")
-            << pngSignature + header() + chunk("tEXt", "Comment\0photo") +
-                   chunk("IDAT", pixels2) + end
+            << pngSignature + header() + chunk("tEXt", "Comment\0photo") + chunk("IDAT", pixels2) +
+                   end
             << true;
         QTest::newRow("a suggested palette")
             << pngSignature + header() + chunk("PLTE", QByteArray(6, '\x7f')) +
@@ -262,8 +261,8 @@ private slots:
             << pngSignature + header() + chunk("IDAT", zlibStream(rows(0, 0).left(10))) + end
             << false;
         QTest::newRow("a row too many")
-            << pngSignature + header() + chunk("IDAT", zlibStream(rows(0, 0) + rows(0, 0).left(10))) +
-                   end
+            << pngSignature + header() +
+                   chunk("IDAT", zlibStream(rows(0, 0) + rows(0, 0).left(10))) + end
             << false;
         QTest::newRow("bytes after the stream in its chunk")
             << pngSignature + header() + chunk("IDAT", pixels2 + "xx") + end << false;
@@ -279,8 +278,8 @@ private slots:
         QTest::newRow("a damaged text chunk")
             << pngSignature + header() + badText + chunk("IDAT", pixels2) + end << false;
         QTest::newRow("a chunk name that is not letters")
-            << pngSignature + header() + chunk("tE[t", "Comment\0photo") +
-                   chunk("IDAT", pixels2) + end
+            << pngSignature + header() + chunk("tE[t", "Comment\0photo") + chunk("IDAT", pixels2) +
+                   end
             << false;
         QTest::newRow("no pixels") << pngSignature + header() + end << false;
     }
