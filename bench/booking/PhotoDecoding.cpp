@@ -4,6 +4,7 @@
 // PNG kind, and the round cut the lists show (42 px). One thread, medians of the runs.
 //
 //   bench-photo-decoding [--iterations N]
+#include "Figures.h"
 #include "SamplePhoto.h"
 #include "screens/common/Photos.h"
 #include "screens/common/PngDecoder.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,8 +31,7 @@ double medianUs(int iterations, const std::function<void(int)>& run) {
         }
         times.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0 / 100);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return BenchFigures::median(std::move(times));
 }
 
 } // namespace
@@ -38,11 +39,7 @@ double medianUs(int iterations, const std::function<void(int)>& run) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int iterations = 50;
-    const qsizetype it = app.arguments().indexOf(QStringLiteral("--iterations"));
-    if (it > 0 && it + 1 < app.arguments().size()) {
-        iterations = std::max(5, app.arguments()[it + 1].toInt());
-    }
+    const int iterations = BenchFigures::iterationsOption(app.arguments(), 50, 5);
     const QByteArray photo = samplePhoto();
     std::vector<QByteArray> blobs;
     for (int i = 0; i < 64; ++i) {

@@ -11,6 +11,7 @@
 //
 // Keeps its own copy of the large club (database vt_bench_sched, members with real PNG
 // photos) and builds it only when missing. Uses VORELIA_DB_HOST/PORT/ADMIN_USER/ADMIN_PASSWORD.
+#include "Figures.h"
 #include "LargeClub.h"
 #include "PlainConnection.h"
 #include "SamplePhoto.h"
@@ -56,10 +57,7 @@ protected:
 
 const QString benchDatabase = QStringLiteral("vt_bench_sched");
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using BenchFigures::median;
 
 // The ladder on the large club: members 100001-100200 ranked 1-200 with their last challenge up
 // to 44 days back, and 40 open challenges (with their second rows) from the week after the
@@ -190,11 +188,7 @@ ListFigures measureList(TimedScreen& host, ListFiller& filler, BoundList* list, 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int iterations = 100;
-    const qsizetype it = app.arguments().indexOf(QStringLiteral("--iterations"));
-    if (it > 0 && it + 1 < app.arguments().size()) {
-        iterations = std::max(10, app.arguments()[it + 1].toInt());
-    }
+    const int iterations = BenchFigures::iterationsOption(app.arguments(), 100, 10);
 
     TestDatabase db(AdminLogin::fromEnvironment(), benchDatabase,
                     QStringLiteral("vorelia_bench_schedule"));

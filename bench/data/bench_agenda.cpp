@@ -9,6 +9,7 @@
 // Uses the server of VORELIA_DB_HOST/PORT/ADMIN_USER/ADMIN_PASSWORD when set, otherwise starts a
 // private server of its own. The large club is kept in database vt_bench_large and built
 // again only when missing (or with --regenerate).
+#include "Figures.h"
 #include "LargeClub.h"
 #include "PlainConnection.h"
 #include "PrivateServer.h"
@@ -38,10 +39,7 @@ namespace {
 
 const QString benchDatabase = QStringLiteral("vt_bench_large");
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using BenchFigures::median;
 
 void printPlan(QSqlDatabase& db, const QString& title, const QString& statement,
                const QList<QPair<QString, QVariant>>& params) {
@@ -384,11 +382,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool regenerate = args.contains(QStringLiteral("--regenerate"));
-    int iterations = 300;
-    const qsizetype it = args.indexOf(QStringLiteral("--iterations"));
-    if (it > 0 && it + 1 < args.size()) {
-        iterations = std::max(10, args[it + 1].toInt());
-    }
+    const int iterations = BenchFigures::iterationsOption(args, 300, 10);
 
     std::unique_ptr<PrivateServer> own;
     AdminLogin admin;

@@ -16,6 +16,7 @@
 // --rtt puts the app's connection behind a loopback relay that adds MS to each round trip (half
 // each way), as a phone on a mobile network; the app's start is then also timed to the club's
 // name shown, which does wait for the server.
+#include "Figures.h"
 #include "FlowDatabase.h"
 #include "LoopbackRelay.h"
 
@@ -195,10 +196,7 @@ std::vector<double> timeChild(const QString& program, const QProcessEnvironment&
     return {};
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using BenchFigures::median;
 } // namespace
 
 int main(int argc, char* argv[]) {

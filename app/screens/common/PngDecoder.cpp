@@ -270,27 +270,17 @@ QImage decodeView(const QByteArray& blob, std::vector<unsigned char>& rows) {
                   channels == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
 }
 
-// The inflated rows of the calling thread's last photo. Kept for the next one up to the size of
-// a large photo, so that a list's photos take no new memory each.
-class RowsBuffer {
-public:
-    std::vector<unsigned char>& get() { return rows_; }
-    void release() {
-        if (rows_.capacity() > KeptBytes) {
-            std::vector<unsigned char>().swap(rows_);
-        }
-    }
-
-private:
-    static constexpr size_t KeptBytes = 1024 * 1024;
-    std::vector<unsigned char> rows_;
-};
+// The inflated rows of the calling thread's last photo are kept for its next one, up to the size
+// of a large photo, so that a list's photos take no new memory each.
+constexpr size_t KeptRowBytes = 1024 * 1024;
 
 template <class Use> QImage decodeWith(const QByteArray& blob, Use use) {
-    static thread_local RowsBuffer buffer;
-    const QImage view = decodeView(blob, buffer.get());
+    static thread_local std::vector<unsigned char> rows;
+    const QImage view = decodeView(blob, rows);
     QImage image = view.isNull() ? QImage() : use(view);
-    buffer.release();
+    if (rows.capacity() > KeptRowBytes) {
+        std::vector<unsigned char>().swap(rows);
+    }
     return image;
 }
 
